@@ -63,9 +63,11 @@ int columnOf(const lw::ui::FlexGrid *grid, const QString &key)
 }
 
 // Code (or any column) -> first ID, read once.
-bool loadValues(Quarrydb11 &db, const QString &table, const QString &column, QHash<QString, qint64> *out, QString *why)
+bool loadValues(Quarrydb11 &db, const QString &table, const QString &column, QHash<QString, qint64> *out, QString *why,
+                const QString &where = QString(), const QVariantList &params = {})
 {
-    auto rs = db.OpenRs(QStringLiteral("Select ID, ") + column + QStringLiteral(" From ") + table);
+    const QString sql = QStringLiteral("Select ID, ") + column + QStringLiteral(" From ") + table + where;
+    auto rs = params.isEmpty() ? db.OpenRs(sql) : db.OpenRsParams(sql, params);
     if (!rs) {
         *why = QStringLiteral("无法读取表【%1】：%2").arg(table, db.GetLastError());
         return false;
@@ -138,6 +140,10 @@ QString ImportResult::Summary() const
         text += QStringLiteral("\r%1条记录的分组名称在系统中不存在，分组为空。").arg(noGroup);
     if (refused > 0)
         text += QStringLiteral("\r%1条记录的必填内容为空或内容超过字段长度，未导入。").arg(refused);
+    if (!missingColumns.isEmpty())
+        text += QStringLiteral("\r文件中没有必填的%1列。").arg(QStringLiteral("【") + missingColumns.join(QStringLiteral("】【")) + QStringLiteral("】"));
+    if (refusedEmptyDate > 0)
+        text += QStringLiteral("\r其中%1条记录的日期为空：勾选“日期为空时默认为当前日期”后可按当前日期导入。").arg(refusedEmptyDate);
     if (emptyRows > 0)
         text += QStringLiteral("\r%1个空行已跳过。").arg(emptyRows);
     if (!unknownOwners.isEmpty()) {
@@ -305,12 +311,13 @@ CellReading ReadCell(const QString &raw, int kind, bool forRecords, bool default
         // What the conversion gives anyway: the leading number ("12.5kg" 12.5, "abc" 0).
         return {lwconv::leadingNumber(text.trimmed()), false};
     case mdlRpt::kFieldKindDate: {
-        const QVariant fallback = defaultDate || !forRecords ? QVariant(QDate::currentDate()) : QVariant();
+        // The default date stands in for an empty cell only: a text that is no date is the user's mistake
+        // (listed before writing), never silently today.
         if (text.trimmed().isEmpty())
-            return {fallback, true};
+            return {defaultDate || !forRecords ? QVariant(QDate::currentDate()) : QVariant(), true};
         if (const auto d = iwDate(text))
             return {d->time() == QTime(0, 0) ? QVariant(d->date()) : QVariant(*d), true};
-        return {fallback, false};
+        return {forRecords ? QVariant() : QVariant(QDate::currentDate()), false};
     }
     case mdlRpt::kFieldKindBoolean: {
         const QString t = text.trimmed();
@@ -357,6 +364,25 @@ struct RunSetup {
     // file) refuses "abc" beside "ABC", so such a row is written where a refusal can take the suffix.
     QSet<QString> codesFolded;
     QSet<QString> namesFolded;
+    bool uniqueName = false; // names repeat no more than codes do
+    // The suffix ("_B", "_C" …) a new row's code and name take so that neither repeats a stored one or one
+    // of an earlier row, letter case ignored; empty when the row repeats nothing. Empty values repeat
+    // nothing (a row without a code is no duplicate).
+    QString suffixFor(const QString &code, const QString &name) const
+    {
+        const auto taken = [this](const QString &c, const QString &n) {
+            return (codeField >= 0 && !c.isEmpty() && codesFolded.contains(c.toCaseFolded()))
+                   || (uniqueName && nameField >= 0 && !n.isEmpty() && namesFolded.contains(n.toCaseFolded()));
+        };
+        if (!taken(code, name))
+            return QString();
+        for (char letter = 'B'; letter <= 'Z'; ++letter) {
+            const QString suffix = QStringLiteral("_") + QChar::fromLatin1(letter);
+            if (!taken(code.isEmpty() ? code : code + suffix, name.isEmpty() ? name : name + suffix))
+                return suffix;
+        }
+        return QStringLiteral("_Z");
+    }
     void noteFolded(const QString &code, const QString &name)
     {
         if (codeField >= 0)
@@ -384,40 +410,55 @@ bool setupRun(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QString &table
     return true;
 }
 
-// The codes and names the table holds, read once per run.
-bool loadExisting(Quarrydb11 &db, const QString &table, RunSetup *s, QString *why)
+// The codes and names the table holds, read once per run; with `listId` set (a code list shown as a tree,
+// whose table holds the entries of every list) only those of that list.
+bool loadExisting(Quarrydb11 &db, const QString &table, RunSetup *s, QString *why, std::optional<int> listId = std::nullopt)
 {
-    if (s->codeField >= 0 && !loadValues(db, table, s->shape.names.at(s->codeField), &s->codes, why))
+    QString where;
+    QVariantList params;
+    if (listId && s->shape.indexOf(QStringLiteral("ObjID")) >= 0) {
+        where = QStringLiteral(" Where ObjID=?");
+        params = {*listId};
+    }
+    if (s->codeField >= 0 && !loadValues(db, table, s->shape.names.at(s->codeField), &s->codes, why, where, params))
         return false;
-    if (s->nameField >= 0 && !loadValues(db, table, s->shape.names.at(s->nameField), &s->names, why))
+    if (s->nameField >= 0 && !loadValues(db, table, s->shape.names.at(s->nameField), &s->names, why, where, params))
         return false;
     for (auto it = s->codes.cbegin(); it != s->codes.cend(); ++it)
-        s->codesFolded.insert(it.key().toCaseFolded());
+        s->codesFolded.insert(it.key().trimmed().toCaseFolded());
     for (auto it = s->names.cbegin(); it != s->names.cend(); ++it)
-        s->namesFolded.insert(it.key().toCaseFolded());
+        s->namesFolded.insert(it.key().trimmed().toCaseFolded());
     return true;
 }
 
-// Writes one prepared row; with `mayDuplicate` under a savepoint, retrying with a suffix after code and
-// name when a unique rule refuses it. Returns false when the run must end (`why` set).
-bool writeRow(Quarrydb11 &db, const Inserter &ins, QVariantList values, int codeAt, int nameAt, bool mayDuplicate,
-              int gridRow, int *suffixed, QString *why)
+// Writes one prepared row; with `mayDuplicate` under a savepoint, retrying with the next suffix after code
+// and name when a unique rule refuses it. `firstLetter` 'A' writes the values as they are, 'B' … with that
+// suffix already; `values` ends as written. Returns false when the run must end (`why` set).
+bool writeRow(Quarrydb11 &db, const Inserter &ins, QVariantList &values, int codeAt, int nameAt, bool mayDuplicate,
+              char firstLetter, int gridRow, int *suffixed, QString *why)
 {
+    const QVariantList original = values;
+    const auto applySuffix = [&](char letter) {
+        const QString suffix = QStringLiteral("_") + QChar::fromLatin1(letter);
+        if (codeAt >= 0)
+            values[codeAt] = original.at(codeAt).toString() + suffix;
+        if (nameAt >= 0)
+            values[nameAt] = original.at(nameAt).toString() + suffix;
+    };
     if (!mayDuplicate) {
-        if (db.ExecParams(ins.sql, values))
+        if (firstLetter > 'A')
+            applySuffix(firstLetter);
+        if (db.ExecParams(ins.sql, values)) {
+            if (firstLetter > 'A')
+                ++*suffixed;
             return true;
+        }
         *why = rowFailure(gridRow, db);
         return false;
     }
-    const QVariantList original = values;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        if (letter > 'A') {
-            const QString suffix = QStringLiteral("_") + QChar::fromLatin1(letter);
-            if (codeAt >= 0)
-                values[codeAt] = original.at(codeAt).toString() + suffix;
-            if (nameAt >= 0)
-                values[nameAt] = original.at(nameAt).toString() + suffix;
-        }
+    for (char letter = firstLetter; letter <= 'Z'; ++letter) {
+        if (letter > 'A')
+            applySuffix(letter);
         if (!db.BeginTrans()) {
             *why = rowFailure(gridRow, db);
             return false;
@@ -467,10 +508,13 @@ public:
     qint64 nextId() const { return m_nextId; }
     // Inserts one row (a possible duplicate under a savepoint, see writeRow); its code and name then count
     // as existing for the rows after it. False when the run must end (res.error set).
-    bool insert(const QVariantList &values, int codeAt, int nameAt, bool mayDuplicate, int gridRow, RunSetup &s)
+    bool insert(QVariantList values, int codeAt, int nameAt, bool mayDuplicate, int gridRow, RunSetup &s,
+                const QString &suffix = QString())
     {
-        if (!writeRow(m_db, m_ins, values, codeAt, nameAt, mayDuplicate, gridRow, &m_res.suffixed, &m_res.error))
+        const char first = suffix.size() == 2 ? char(suffix.at(1).toLatin1()) : 'A';
+        if (!writeRow(m_db, m_ins, values, codeAt, nameAt, mayDuplicate, first, gridRow, &m_res.suffixed, &m_res.error))
             return false;
+        // What was stored (with its suffix) counts as existing for the rows after it.
         if (codeAt >= 0)
             s.codes.insert(values.at(codeAt).toString(), m_nextId);
         if (nameAt >= 0)
@@ -514,14 +558,32 @@ bool iwRowEmpty(const lw::ui::FlexGrid *grid, int r)
     return true;
 }
 
-// Why the entry form would refuse the row: a required field left empty, or a text longer than its field.
-// Empty when the row may be written.
-QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, const ImportTarget &target, bool forRecords)
+const QString kDefaultDateHint = QStringLiteral("（勾选“日期为空时默认为当前日期”可按当前日期导入）");
+
+// Why the entry form would refuse the row: a required field left empty (a required date: also one whose
+// text is no date; an empty one is today with `defaultDate`), or a text longer than its field. Empty when
+// the row may be written; `emptyDate` tells that the default date would take the row.
+QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, const ImportTarget &target, bool forRecords,
+                  bool defaultDate = false, bool *emptyDate = nullptr)
 {
     for (const auto &[field, caption] : target.required) {
         const int c = columnOf(grid, field);
-        if (c >= 0 && grid->textMatrix(r, c).trimmed().isEmpty())
+        if (c < 0)
+            continue;
+        const QString text = grid->textMatrix(r, c).trimmed();
+        const int f = shape.indexOf(field);
+        const bool date = f >= 0 && shape.kinds.at(f) == mdlRpt::kFieldKindDate;
+        if (text.isEmpty() && date && forRecords) {
+            if (defaultDate)
+                continue;
+            if (emptyDate)
+                *emptyDate = true;
+            return QStringLiteral("第%1行：%2不能为空，该行不导入").arg(r - 1).arg(caption) + kDefaultDateHint;
+        }
+        if (text.isEmpty())
             return QStringLiteral("第%1行：%2不能为空，该行不导入").arg(r - 1).arg(caption);
+        if (date && forRecords && !ReadCell(text, mdlRpt::kFieldKindDate, true, false).readable)
+            return QStringLiteral("第%1行：%2“%3”不是有效的日期，该行不导入").arg(r - 1).arg(caption, text);
     }
     for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
         const int f = grid->colKey(c).isEmpty() ? -1 : shape.indexOf(grid->colKey(c));
@@ -535,6 +597,30 @@ QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, 
                 .arg(shape.sizes.at(f));
     }
     return QString();
+}
+
+// The required fields the file has no column for and the run cannot fill, by caption (records).
+QStringList iwMissingRequired(const lw::ui::FlexGrid *grid, const TableShape &shape, const ImportTarget &target, bool defaultDate)
+{
+    static const QList<QPair<QString, QString>> partners = {{QStringLiteral("amount"), QStringLiteral("AmountDJ")},
+                                                            {QStringLiteral("amountdj"), QStringLiteral("Amount")},
+                                                            {QStringLiteral("zjmethod"), QStringLiteral("ZJType")}};
+    QStringList out;
+    for (const auto &[field, caption] : target.required) {
+        const int f = shape.indexOf(field);
+        const QString lower = field.toLower();
+        if (f < 0 || columnOf(grid, field) >= 0 || lower == QLatin1String("id") || lower == QLatin1String("objid")
+            || lower == QLatin1String("groupid") || lower == QLatin1String("groupname"))
+            continue;
+        bool filled = shape.kinds.at(f) == mdlRpt::kFieldKindDate && defaultDate;
+        for (const auto &[name, value] : target.defaults)
+            filled = filled || (name.compare(field, Qt::CaseInsensitive) == 0 && !value.toString().trimmed().isEmpty());
+        for (const auto &[name, partner] : partners)
+            filled = filled || (name == lower && columnOf(grid, partner) >= 0);
+        if (!filled)
+            out.append(caption.isEmpty() ? field : caption);
+    }
+    return out;
 }
 
 QString iwKindWord(int kind)
@@ -561,12 +647,20 @@ bool iwSetByRun(const QString &lower)
 } // namespace
 
 ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
-                      bool forRecords, int maxLines)
+                      bool forRecords, const ImportOptions &options, int maxLines)
 {
     ImportCheck out;
-    TableShape shape;
-    if (!grid || !readShape(db, target.table, &shape, &out.error))
+    RunSetup s;
+    if (!grid || !setupRun(db, grid, target.table, &s, &out.error))
         return out;
+    const TableShape &shape = s.shape;
+    // New records repeat no code (nor a unique name) of the list or of the rows before them.
+    const bool duplicates = forRecords && !options.merge && (s.codeCol >= 0 || s.nameCol >= 0);
+    s.uniqueName = target.uniqueName;
+    if (duplicates
+        && !loadExisting(db, target.table, &s, &out.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
+        return out;
+    QHash<QString, int> fileCodes, fileNames; // folded value -> the grid row that brings it first
     const auto add = [&out, maxLines](const QString &line) {
         ++out.problems;
         if (out.lines.size() < maxLines)
@@ -574,6 +668,9 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         else if (out.lines.size() == maxLines)
             out.lines.append(QStringLiteral("……"));
     };
+    const QStringList missing = forRecords && !options.merge ? iwMissingRequired(grid, shape, target, options.defaultDate) : QStringList();
+    for (const QString &caption : missing)
+        add(QStringLiteral("文件中没有【%1】列：%1不能为空，所有行都不导入").arg(caption));
     for (int r : rows) {
         if (iwRowEmpty(grid, r)) {
             ++out.emptyRows;
@@ -600,9 +697,33 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
                         .arg(c)
                         .arg(grid->textMatrix(0, c), text.trimmed(), iwKindWord(shape.kinds.at(f))));
         }
-        const QString refusal = iwRefusal(grid, r, shape, target, forRecords);
-        if (!refusal.isEmpty())
+        const QString refusal = iwRefusal(grid, r, shape, target, forRecords, options.defaultDate);
+        if (!refusal.isEmpty()) {
             add(refusal);
+            continue;
+        }
+        if (!duplicates)
+            continue;
+        const QString code = s.codeCol >= 0 && s.codeField >= 0 ? grid->textMatrix(r, s.codeCol).trimmed() : QString();
+        const QString name = s.nameCol >= 0 && s.nameField >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
+        const QString suffix = s.suffixFor(code, name);
+        if (!suffix.isEmpty()) {
+            const bool byCode = !code.isEmpty() && s.codesFolded.contains(code.toCaseFolded());
+            const int col = byCode ? s.codeCol : s.nameCol;
+            const QString value = byCode ? code : name;
+            const int earlier = (byCode ? fileCodes : fileNames).value(value.toCaseFolded(), -1);
+            const QString what = earlier >= 0 ? QStringLiteral("与第%1行重复").arg(earlier - 1) : QStringLiteral("已存在");
+            add(QStringLiteral("第%1行【%2】：“%3”%4，将导入为“%5”")
+                    .arg(r - 1)
+                    .arg(grid->textMatrix(0, col), value, what, value + suffix));
+        }
+        const QString storedCode = code.isEmpty() ? code : code + suffix;
+        const QString storedName = name.isEmpty() ? name : name + suffix;
+        if (!storedCode.isEmpty() && !fileCodes.contains(storedCode.toCaseFolded()))
+            fileCodes.insert(storedCode.toCaseFolded(), r);
+        if (!storedName.isEmpty() && !fileNames.contains(storedName.toCaseFolded()))
+            fileNames.insert(storedName.toCaseFolded(), r);
+        s.noteFolded(storedCode, storedName);
     }
     return out;
 }
@@ -793,14 +914,31 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             if (!groupByName.contains(g.name))
                 groupByName.insert(g.name, qint64(lwconv::leadingNumber(g.Key)));
     }
-    if (!loadExisting(db, target.table, &s, &res.error))
+    s.uniqueName = target.uniqueName;
+    if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return res;
 
     LinkedValues linked;
     linked.setup(s.shape, s.mappedCol, db, target);
 
     // The columns an insert writes, and where each value comes from.
-    enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived };
+    enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived, Default };
+    // The entry form's start values of fields without a column; today for a required date with the
+    // default date.
+    QHash<int, QVariant> startValues;
+    for (const auto &[name, value] : target.defaults) {
+        const int f = s.shape.indexOf(name);
+        if (f >= 0 && s.mappedCol.at(f) < 0 && !value.toString().trimmed().isEmpty())
+            startValues.insert(f, value);
+    }
+    if (options.defaultDate)
+        for (const auto &req : target.required) {
+            const int f = s.shape.indexOf(req.first);
+            if (f >= 0 && s.mappedCol.at(f) < 0 && s.shape.kinds.at(f) == mdlRpt::kFieldKindDate)
+                startValues.insert(f, QDate::currentDate());
+        }
+    if (!options.merge)
+        res.missingColumns = iwMissingRequired(grid, s.shape, target, options.defaultDate);
     QStringList cols;
     QList<QPair<Source, int>> plan; // source and field index
     int codeAt = -1, nameAt = -1;   // where code and name stand in a row's values
@@ -822,6 +960,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             plan.append({Name, f});
         else if (s.mappedCol.at(f) >= 0 && lower != QLatin1String("code") && lower != QLatin1String("name"))
             plan.append({Mapped, f});
+        else if (startValues.contains(f) && !options.merge)
+            plan.append({Default, f});
         else if (linked.derived(lower))
             plan.append({Derived, f});
         else
@@ -852,8 +992,15 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             ++res.emptyRows;
             continue;
         }
-        if (!iwRefusal(grid, r, s.shape, target, true).isEmpty()) {
+        if (!res.missingColumns.isEmpty() && !options.merge) {
             ++res.refused;
+            continue;
+        }
+        bool emptyDate = false;
+        if (!iwRefusal(grid, r, s.shape, target, true, options.defaultDate, &emptyDate).isEmpty()) {
+            ++res.refused;
+            if (emptyDate)
+                ++res.refusedEmptyDate;
             continue;
         }
         // Code and name trimmed, as the entry form saves them.
@@ -868,8 +1015,9 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             }
             mergeId = *it;
         }
-        const bool codeExists = s.codeCol >= 0 && s.codes.contains(codeText);
-        const bool nameExists = s.nameCol >= 0 && s.names.contains(nameText);
+        // Letter case ignored, as the lists compare codes; an earlier row of the file counts as well.
+        const bool codeExists = s.codeCol >= 0 && !codeText.isEmpty() && s.codesFolded.contains(codeText.toCaseFolded());
+        const bool nameExists = s.nameCol >= 0 && !nameText.isEmpty() && s.namesFolded.contains(nameText.toCaseFolded());
         if (options.checkName && nameExists && ask
             && !ask(QStringLiteral("已经存在记录[") + nameText + QStringLiteral("]是否继续导入！"))) {
             ++res.declined;
@@ -912,6 +1060,9 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             case Derived:
                 values.append(QVariant());
                 break;
+            case Default:
+                values.append(startValues.value(f));
+                break;
             }
         }
         const QString groupText = groupCol >= 0 ? grid->textMatrix(r, groupCol) : QString();
@@ -947,7 +1098,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             ++res.merged;
             continue;
         }
-        if (!w.insert(values, codeAt, nameAt, codeExists || nameExists || s.mayClash(codeText, nameText), r, s))
+        const QString suffix = s.suffixFor(codeAt >= 0 ? codeText : QString(), nameAt >= 0 ? nameText : QString());
+        if (!w.insert(values, codeAt, nameAt, !suffix.isEmpty() || s.mayClash(codeText, nameText), r, s, suffix))
             return res;
     }
     if (!w.commit())

@@ -9,9 +9,12 @@
 // row. Values are bound, never pasted into SQL; column names come only from the target table's own fields.
 // Ids are reserved for the run at its start (Quarrydb11::NextId with the count), so no id is used twice.
 //
-// Duplicates: with the code (name) question on, a code (name) the table already holds asks whether to
-// import the row; No skips it. Without the question a duplicate that a unique index refuses is written
-// again with "_B" (then "_C" …) after its code and name; only that row gets the suffix.
+// Duplicates: a new record's code, and its name where the list keeps names unique, is compared with the
+// list's (letter case ignored) and with the rows of the file before it, whether or not the table has a
+// unique index. With the code (name) question on, a stored one asks whether to import the row; No skips
+// it. A row that would repeat a code or name is written with "_B" (then "_C" …) after its code and name;
+// only that row gets the suffix, and the closing message counts such rows. In a code list shown as a tree
+// the codes are compared within the list.
 //
 // Threading: UI thread. Errors: nothing throws; the result says what happened.
 #include "lists/CalcParmDic.h"
@@ -35,7 +38,7 @@ namespace lwexchange {
 struct ImportOptions {
     bool checkCode = false;   // ask before a code that exists
     bool checkName = false;   // ask before a name that exists
-    bool defaultDate = false; // a date cell that is no date gives today (records; property rows always)
+    bool defaultDate = false; // an empty date cell gives today (records; property rows always)
     bool merge = false;       // update the record of the same code; unknown codes are skipped
     bool autoGroup = false;   // the group by the name in the GroupName column
     bool treeMode = false;    // a code list shown as a tree: a Name column is required
@@ -49,6 +52,13 @@ struct ImportTarget {
     // The fields the entry form will not save empty (field name -> its caption): a row whose mapped cell of
     // one of them is empty is not written, as the entry form would refuse it.
     QList<QPair<QString, QString>> required;
+    // Whether the list keeps names unique as it keeps codes (the entry form refuses a repeated name).
+    bool uniqueName = false;
+    // What the entry form starts a new record with (field name -> value): a record whose file has no
+    // column for such a field gets it. A required field the file has no column for and the run cannot
+    // fill (a default, the quantity from the registered one, the method from its number, today for a date
+    // with the default date) refuses every row; the check before writing names it once.
+    QList<QPair<QString, QVariant>> defaults;
 };
 
 struct ImportResult {
@@ -62,7 +72,9 @@ struct ImportResult {
     int noGroup = 0;          // group names the group table lacks (GroupID 0)
     int emptyRows = 0;        // rows without any value (not records, passed over)
     int refused = 0;          // rows the entry form would refuse (a required field empty, a value too long)
+    int refusedEmptyDate = 0; // of those, rows the default date would take (a required date empty)
     QStringList unknownOwners; // owner codes that match no owner (rows skipped)
+    QStringList missingColumns; // captions of required fields the file has no column for (rows refused)
     qint64 firstId = 0;       // the first id reserved (new rows have ids from here)
     QList<int> ownerIds;      // property rows: the owners met, in the order first met
     QStringList ownerCodes;
@@ -87,8 +99,9 @@ std::optional<QDateTime> ParseDateText(const QString &text);
 // negative amount and full-width digits; a date may be any form the date fields accept ("2024-1-31",
 // "2024/1/31", "2024年1月31日", "20240131", "3/15/2024" month first, "15/3/2024" day first where the first
 // part cannot be a month), in full-width characters too. `readable` is false for a cell that has text
-// but cannot be read so (its value is then what the conversion gives anyway: the leading number, today
-// or Null).
+// but cannot be read so (its value is then what the conversion gives anyway: the leading number; for a
+// date Null in a record, today in a property row). An empty date cell of a record is today with
+// `defaultDate`, else Null.
 struct CellReading {
     QVariant value;
     bool readable = true;
@@ -107,8 +120,11 @@ struct ImportCheck {
     int emptyRows = 0;
     QString error;            // the target could not be read
 };
+// For records it also lists the rows whose code (or unique name) repeats a stored one or an earlier row's,
+// with the code they will be written under (`options`: merge mode repeats nothing, a tree compares within
+// its list).
 ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
-                      bool forRecords, int maxLines = 30);
+                      bool forRecords, const ImportOptions &options = ImportOptions(), int maxLines = 30);
 
 // The data rows to write: every data row (allRows) or the selected ones, never the mapping row.
 QList<int> RowsToImport(const lw::ui::FlexGrid *grid, bool allRows);

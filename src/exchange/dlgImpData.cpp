@@ -7,6 +7,7 @@
 #include "core/mdlFilePaths.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
+#include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
 #include "exchange/clsExcel.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/RecordListSql.h"
+#include "startup/mdlSystemParm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -674,10 +676,21 @@ bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
     t.groupId = cmbGroup->isVisible() && cmbGroup->currentIndex() >= 0 ? cmbGroup->currentData().toInt() : mlngGroupID;
     t.parentId = mlngParentID;
     t.required = requiredFields();
+    t.uniqueName = !props && namesAreUnique();
+    if (!props && !mbTreeMode) {
+        // A new record starts as the entry form starts it: the user as its maker and handler, the user's
+        // department; a new asset in the hands of the user's group.
+        t.defaults = {{QStringLiteral("BillMan"), gCurUserName}, {QStringLiteral("EmpMan"), gCurUserName},
+                      {QStringLiteral("DepartMent"), gCurUserDept}};
+        if (mlngGridType == 5101 || mlngGridType == 5106)
+            t.defaults = {{QStringLiteral("BillMan"), gCurUserName}, {QStringLiteral("EmpMan"), gCurUserName},
+                          {QStringLiteral("UseDepartMent"), gCurDeptName}, {QStringLiteral("DepartMent"), gCurGroupName},
+                          {QStringLiteral("BGMan"), gCurGroupLeader}};
+    }
     // Before anything is written: every cell that cannot be read by its field's kind, the rows the entry
     // form would refuse; No writes nothing.
     {
-        const lwexchange::ImportCheck check = lwexchange::CheckRows(*gDbAdo, grdTbl, rows, t, !props);
+        const lwexchange::ImportCheck check = lwexchange::CheckRows(*gDbAdo, grdTbl, rows, t, !props, o);
         if (!check.error.isEmpty()) {
             lw::MsgBox(check.error, lw::vbExclamation);
             return false;
@@ -688,8 +701,9 @@ bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
         }
         if (check.problems > 0) {
             const QString q = QStringLiteral("以下%1处内容不能按字段导入：\r").arg(check.problems) + check.lines.join(u'\r')
-                              + QStringLiteral("\r\r继续导入时，不是数字的内容按其开头的数字（没有时为0）、不是日期的内容按空日期"
-                                               "（或当前日期）导入，必填内容为空或过长的行不导入。\r是否继续导入？");
+                              + QStringLiteral("\r\r继续导入时，不是数字的内容按其开头的数字（没有时为0）、不是日期的内容按空日期导入，"
+                                               "必填内容为空、不是日期或过长的行不导入，"
+                                               "编码或名称重复的行加上后缀字母导入。\r是否继续导入？");
             if (lw::MsgBox(q, lw::vbYesNo | lw::vbQuestion) != lw::vbYes) {
                 mLastSummary = QStringLiteral("没有导入任何记录。");
                 mLastImported = 0;
@@ -770,6 +784,26 @@ QList<QPair<QString, QString>> dlgImpData::requiredFields() const
         rs->MoveNext();
     }
     return out;
+}
+
+bool dlgImpData::namesAreUnique() const
+{
+    // The lists whose entry form refuses a repeated value: the columns named in the list's own parameter
+    // (customers by default their code, name and contact numbers).
+    static const char *const lists[] = {"pub_cusgroup", "rs_empgroup", "pub_vengroup", "ht_group", "equip_group", "pub_cjgroup",
+                                        "sys_ugroup"};
+    const QString group = mstrTableGroup.toLower();
+    bool checked = false;
+    for (const char *l : lists)
+        checked = checked || group == QLatin1String(l);
+    if (!checked)
+        return false;
+    const QString dft = group == QLatin1String("pub_cusgroup") ? QStringLiteral("Code|Name|QQ|MobileTel|Phone|CorpWebUrl") : QString();
+    const QStringList fields = mdlSystem::GetParmValue(QStringLiteral("fieldlist") + mstrTable, dft).split(u'|', Qt::SkipEmptyParts);
+    for (const QString &f : fields)
+        if (f.trimmed().compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void dlgImpData::reject()

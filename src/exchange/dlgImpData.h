@@ -128,6 +128,8 @@ private:
     bool previewHasColumns();
     // The fields the entry form of the grid type will not save empty.
     QList<QPair<QString, QString>> requiredFields() const;
+    // Whether the list's entry form refuses a name that another record has.
+    bool namesAreUnique() const;
     // Runs one command of the window; an error in it is logged and told, never ends the program.
     bool guarded(const char *procedure, bool clearOnError, const std::function<void()> &fn);
     bool m_loadingSheets = false;

@@ -147,14 +147,17 @@ void ScenarioRecordValuesAndIds(Quarrydb11 &db)
     EXPECT_TRUE(dates.at(0).startsWith(QLatin1String("2024-01-31"))) << dates.at(0).toStdString();
     EXPECT_EQ(dates.at(1), QStringLiteral("<null>"));
     EXPECT_TRUE(dates.at(2).startsWith(QLatin1String("2024-02-03 08:05"))) << dates.at(2).toStdString();
-    // With the default date, a cell that is no date gives today.
-    auto again = MakePreview({QStringLiteral("编码"), QStringLiteral("购置日期")}, {{QStringLiteral("B004"), QStringLiteral("2024-13-45")}}, f);
+    // The default date gives an empty cell today; a text that is no date stays no date.
+    auto again = MakePreview({QStringLiteral("编码"), QStringLiteral("购置日期")},
+                             {{QStringLiteral("B004"), QStringLiteral("2024-13-45")}, {QStringLiteral("B005"), QString()}}, f);
     o.defaultDate = true;
     const auto res2 = lwexchange::WriteRecords(db, again.get(), lwexchange::RowsToImport(again.get(), true), o, t, nullptr, {});
     ASSERT_TRUE(res2.ok) << res2.error.toStdString();
-    EXPECT_TRUE(rowsOf(db, QStringLiteral("Select BuyDate From TImpMain Where Code='B004'"))
-                    .value(0)
-                    .startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QStringList defaulted = rowsOf(db, QStringLiteral("Select Code, BuyDate From TImpMain Where Code In ('B004', 'B005') Order By Code"));
+    ASSERT_EQ(defaulted.size(), 2);
+    EXPECT_EQ(defaulted.at(0), QStringLiteral("B004|<null>"));
+    EXPECT_TRUE(defaulted.at(1).startsWith(QStringLiteral("B005|") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))))
+        << defaulted.at(1).toStdString();
     // Selected rows only; the mapping row never counts as a data row.
     auto sel = MakePreview({QStringLiteral("编码")}, {{QStringLiteral("C1")}, {QStringLiteral("C2")}, {QStringLiteral("C3")}}, f);
     sel->setIsSelected(1, true);
@@ -394,6 +397,83 @@ void ScenarioCaseOnlyDuplicates(Quarrydb11 &db)
     }
     exec(db, QStringLiteral("Delete From TImpMain Where ID>10"));
     exec(db, QStringLiteral("Delete From TImpProp"));
+}
+
+void ScenarioDuplicatesWithoutUniqueIndex(Quarrydb11 &db)
+{
+    const CalcParmDic f = mainFields();
+    const QList<QStringList> file = {{QStringLiteral("A001"), QStringLiteral("新桌子")}, {QStringLiteral("N1"), QStringLiteral("甲")},
+                                     {QStringLiteral("n1"), QStringLiteral("乙")},       {QStringLiteral(" N1 "), QStringLiteral("丙")},
+                                     {QStringLiteral("M1"), QStringLiteral("桌子")},     {QString(), QStringLiteral("无码一")},
+                                     {QString(), QStringLiteral("无码二")}};
+    struct Case {
+        const char *what;
+        bool uniqueName;
+        QStringList lines;  // listed before writing
+        QStringList stored; // Code|Name of the new rows
+        int suffixed;
+    } cases[] = {
+        {"codes only",
+         false,
+         {QStringLiteral("第1行【编码】：“A001”已存在，将导入为“A001_B”"), QStringLiteral("第3行【编码】：“n1”与第2行重复，将导入为“n1_B”"),
+          QStringLiteral("第4行【编码】：“N1”与第2行重复，将导入为“N1_C”")},
+         {QStringLiteral("A001_B|新桌子_B"), QStringLiteral("N1|甲"), QStringLiteral("n1_B|乙_B"), QStringLiteral("N1_C|丙_C"),
+          QStringLiteral("M1|桌子"), QStringLiteral("|无码一"), QStringLiteral("|无码二")},
+         3},
+        {"names kept unique as well",
+         true,
+         {QStringLiteral("第1行【编码】：“A001”已存在，将导入为“A001_B”"), QStringLiteral("第3行【编码】：“n1”与第2行重复，将导入为“n1_B”"),
+          QStringLiteral("第4行【编码】：“N1”与第2行重复，将导入为“N1_C”"), QStringLiteral("第5行【名称】：“桌子”已存在，将导入为“桌子_B”")},
+         {QStringLiteral("A001_B|新桌子_B"), QStringLiteral("N1|甲"), QStringLiteral("n1_B|乙_B"), QStringLiteral("N1_C|丙_C"),
+          QStringLiteral("M1_B|桌子_B"), QStringLiteral("|无码一"), QStringLiteral("|无码二")},
+         4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(db, QStringLiteral("Delete From TImpMain Where ID>10"));
+        auto grid = MakePreview({QStringLiteral("编码"), QStringLiteral("名称")}, file, f);
+        lwexchange::ImportTarget t;
+        t.table = QStringLiteral("TImpMain");
+        t.groupId = 2;
+        t.uniqueName = c.uniqueName;
+        const QList<int> all = lwexchange::RowsToImport(grid.get(), true);
+        const lwexchange::ImportCheck check = lwexchange::CheckRows(db, grid.get(), all, t, true);
+        EXPECT_EQ(check.error, QString());
+        EXPECT_EQ(check.lines, c.lines);
+        const auto res = lwexchange::WriteRecords(db, grid.get(), all, lwexchange::ImportOptions(), t, nullptr, {});
+        ASSERT_TRUE(res.ok) << res.error.toStdString();
+        EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
+        EXPECT_EQ(res.imported, int(file.size()));
+        EXPECT_EQ(res.suffixed, c.suffixed);
+        EXPECT_EQ(rowsOf(db, QStringLiteral("Select Code, Name From TImpMain Where ID>10 Order By ID")), c.stored);
+        EXPECT_TRUE(res.Summary().contains(QStringLiteral("%1条记录的编码或名称重复").arg(c.suffixed))) << res.Summary().toStdString();
+    }
+    // Merged rows repeat nothing: they are the stored record.
+    {
+        auto grid = MakePreview({QStringLiteral("编码"), QStringLiteral("单价")}, {{QStringLiteral("A001"), QStringLiteral("9")}}, f);
+        lwexchange::ImportTarget t;
+        t.table = QStringLiteral("TImpMain");
+        lwexchange::ImportOptions merge;
+        merge.merge = true;
+        EXPECT_EQ(lwexchange::CheckRows(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), t, true, merge).lines,
+                  QStringList());
+    }
+    // A code list shown as a tree holds the entries of every list in one table: codes repeat only within one.
+    exec(db, QStringLiteral("Insert Into TImpProp (ID, ObjID, Code, Name) Values (1, 7, '01', '东区')"));
+    exec(db, QStringLiteral("Insert Into TImpProp (ID, ObjID, Code, Name) Values (2, 8, '02', '西区')"));
+    auto tree = MakePreview({QStringLiteral("编码"), QStringLiteral("名称")},
+                            {{QStringLiteral("01"), QStringLiteral("北区")}, {QStringLiteral("02"), QStringLiteral("南区")}}, f);
+    lwexchange::ImportTarget t;
+    t.table = QStringLiteral("TImpProp");
+    t.groupId = 7;
+    lwexchange::ImportOptions treeMode;
+    treeMode.treeMode = true;
+    const auto res = lwexchange::WriteRecords(db, tree.get(), lwexchange::RowsToImport(tree.get(), true), treeMode, t, nullptr, {});
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(rowsOf(db, QStringLiteral("Select ObjID, Code, Name From TImpProp Where ID>2 Order By ID")),
+              QStringList({QStringLiteral("7|01_B|北区_B"), QStringLiteral("7|02|南区")}));
+    exec(db, QStringLiteral("Delete From TImpProp"));
+    exec(db, QStringLiteral("Delete From TImpMain Where ID>10"));
 }
 
 void ScenarioMergeAndGroups(Quarrydb11 &db)

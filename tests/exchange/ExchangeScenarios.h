@@ -29,6 +29,10 @@ void ScenarioDuplicates(Quarrydb11 &db);
 // Codes that differ from stored ones only in letter case, on a column that ignores case, take the suffix
 // in the record import and in the re-import; the re-import's ids come from the engine's NextId.
 void ScenarioCaseOnlyDuplicates(Quarrydb11 &db);
+// A table without a unique index (as the customers' code): a code repeated in the file, one differing from
+// another only in letter case, one the table holds, and a name where the list keeps names unique, are all
+// listed before writing and written with a suffix; a code list shown as a tree compares within its list.
+void ScenarioDuplicatesWithoutUniqueIndex(Quarrydb11 &db);
 void ScenarioMergeAndGroups(Quarrydb11 &db);
 void ScenarioPropertyOwners(Quarrydb11 &db);
 void ScenarioFailedRunKeepsNothing(Quarrydb11 &db);

@@ -61,6 +61,11 @@ TEST_F(ExchangeDb, ARunThatFailsKeepsNothing)
     lwtest::ScenarioFailedRunKeepsNothing(*gDbAdo);
 }
 
+TEST_F(ExchangeReImport, RepeatedCodesAreListedAndSuffixedWithoutAUniqueIndex)
+{
+    lwtest::ScenarioDuplicatesWithoutUniqueIndex(*gDbAdo);
+}
+
 TEST_F(ExchangeReImport, ADatabaseFileComesBackWithNewIdsAndItsLinks)
 {
     lwtest::ScenarioReImport(*gDbAdo, QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), env.path(QString()));

@@ -542,7 +542,9 @@ TEST(ExchangeFiles, CellsAreConvertedByFieldKind)
         {"2024/2/29", mdlRpt::kFieldKindDate, true, false, QDate(2024, 2, 29)},
         {"2024年3月1日", mdlRpt::kFieldKindDate, true, false, QDate(2024, 3, 1)},
         {"2024-13-45", mdlRpt::kFieldKindDate, true, false, QVariant()},
-        {"2024-13-45", mdlRpt::kFieldKindDate, true, true, today},
+        {"2024-13-45", mdlRpt::kFieldKindDate, true, true, QVariant()}, // the default date is for empty cells
+        {"", mdlRpt::kFieldKindDate, true, true, today},
+        {"", mdlRpt::kFieldKindDate, true, false, QVariant()},
         {"2023-02-29", mdlRpt::kFieldKindDate, false, false, today},
         {"True", mdlRpt::kFieldKindBoolean, true, false, true},
         {"", mdlRpt::kFieldKindBoolean, true, false, false},

@@ -5,6 +5,7 @@
 #include "../users/AccountEnv.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
 #include "core/mdlString.h"
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
@@ -19,7 +20,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -36,6 +39,41 @@ bool makeXlsx(const QString &path, const QByteArray &json)
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LW_SOURCE_DIR "/tests/exchange/make-xlsx.py"), path,
                                                  QString::fromUtf8(json)});
     return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+// A CSV file written by Python's csv module; see make-csv.py.
+bool makeCsv(const QString &path, const QByteArray &json, const QString &encoding = QStringLiteral("utf-8"),
+             const QString &delimiter = QStringLiteral(","))
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LW_SOURCE_DIR "/tests/exchange/make-csv.py"), path,
+                                                 QString::fromUtf8(json), encoding, delimiter});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+// The shipped definitions (the lists' captions, the entry forms' required fields) as the configuration
+// database for one test.
+struct ConfigDb {
+    explicit ConfigDb(const QString &file)
+    {
+        gDbSys = std::make_shared<Quarrydb11>();
+        gDbSys->SetDbType(0);
+        gDbSys->SetDataSource(file);
+        gDbSys->OpenDb();
+    }
+    ~ConfigDb() { gDbSys.reset(); }
+};
+
+// The dialog opened for a record list and the file loaded, every option off.
+void openForList(dlgImpData &dlg, lw::ui::FlexGrid &target, int group, int gridType, const QString &groupTable,
+                 const QString &table, const QString &file)
+{
+    dlg.Init(nullptr, group, gridType, groupTable, table, &target, QStringLiteral("导入"), 0);
+    for (QCheckBox *box : {dlg.chkAutoGroup, dlg.chkCheck, dlg.chkCheckName, dlg.chkImpCol, dlg.chkDftDate})
+        box->setChecked(false);
+    dlg.optRang[0]->setChecked(true);
+    dlg.txtFile->setText(file);
+    dlg.LoadImpFile(0);
 }
 
 QString writeBytes(const lwtest::TempDataDir &dir, const QString &name, const QByteArray &bytes)
@@ -193,27 +231,18 @@ TEST(ImportSources, AWorkbookOfCardsGoesIntoTheDemoAsTheEntryFormWouldSaveIt)
     lwtest::TempDataDir dir;
     const QString book = dir.file(QStringLiteral("cards.xlsx"));
     ASSERT_TRUE(makeXlsx(book, R"([{"name":"资产","rows":[
-        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","残值率","使用部门"],
-        ["IMP-001","导入椅子",1,1003.5,{"v":46096,"fmt":"date"},"平均年限法",5,"办公室"],
+        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","残值率","使用部门","使用状态"],
+        ["IMP-001","导入椅子",1,1003.5,{"v":46096,"fmt":"date"},"平均年限法",5,"办公室","在用"],
         [],
-        ["IMP-002"," 导入柜子 ","1","￥1,234.50","15/03/2026","年数总和法","5%","办公室"],
-        ["IMP-003","   ",1,10,"2026-03-15","平均年限法",5,"办公室"],
-        ["IMP-004","坏价格",1,"abc","2026-02-30","平均年限法",5,"办公室"]]}])"));
+        ["IMP-002"," 导入柜子 ","1","￥1,234.50","15/03/2026","年数总和法","5%","办公室","在用"],
+        ["IMP-003","   ",1,10,"2026-03-15","平均年限法",5,"办公室","在用"],
+        ["IMP-004","坏价格",1,"abc","2026-02-30","平均年限法",5,"办公室","在用"]]}])"));
     const QString group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'"));
     ASSERT_FALSE(group.isEmpty());
     const QString before = env.value(QStringLiteral("Select Count(*) From EquipMent"));
 
     // The shipped definitions: the list's captions and the card form's required fields.
-    struct ConfigDb {
-        explicit ConfigDb(const QString &file)
-        {
-            gDbSys = std::make_shared<Quarrydb11>();
-            gDbSys->SetDbType(0);
-            gDbSys->SetDataSource(file);
-            gDbSys->OpenDb();
-        }
-        ~ConfigDb() { gDbSys.reset(); }
-    } config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
     ASSERT_TRUE(gDbSys->IsOpen());
     dlgImpData dlg;
     lw::ui::FlexGrid target;
@@ -234,17 +263,19 @@ TEST(ImportSources, AWorkbookOfCardsGoesIntoTheDemoAsTheEntryFormWouldSaveIt)
     EXPECT_FALSE(dlg.ProcImpData());
     const QString question = msg.last().text;
     for (const char *part : {"第4行：资产名称不能为空，该行不导入", "第5行第4列【单价】：“abc”不是数字",
-                             "第5行第5列【启用日期】：“2026-02-30”不是有效的日期", "是否继续导入"})
+                             "第5行第5列【启用日期】：“2026-02-30”不是有效的日期",
+                             "第5行：启用日期“2026-02-30”不是有效的日期，该行不导入", "是否继续导入"})
         EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << part << "\n" << question.toStdString();
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")), before);
 
-    // Yes: the readable rows go in; the closing message counts what was written and skipped.
+    // Yes: the readable rows go in (a card whose required date is no date is refused, as the entry form
+    // refuses it); the closing message counts what was written and skipped.
     msg.answer(lw::vbYes).answer(lw::vbOK);
     EXPECT_TRUE(dlg.ProcImpData());
-    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入3条记录"))) << msg.last().text.toStdString();
-    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("1条记录的必填内容为空"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入2条记录"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("2条记录的必填内容为空"))) << msg.last().text.toStdString();
     EXPECT_TRUE(msg.last().text.contains(QStringLiteral("1个空行已跳过"))) << msg.last().text.toStdString();
-    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(), before.toInt() + 3);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(), before.toInt() + 2);
     EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, SName, GroupID, GroupName, Amount, AmountDJ, Price, SumP, OriginValue, "
                                           "EndValue, JRate, ZJType, ZJMethod From EquipMent Where Code='IMP-001'")),
               QStringLiteral("导入椅子|%1|%2|文件柜|1|1|1003.5|1003.5|1003.5|50.175|5|1|平均年限法")
@@ -256,6 +287,210 @@ TEST(ImportSources, AWorkbookOfCardsGoesIntoTheDemoAsTheEntryFormWouldSaveIt)
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where Code='IMP-003' Or Code='' Or Code Is Null")),
               QStringLiteral("0"));
     EXPECT_EQ(msg.pending(), 0);
+}
+
+// Customers from a CSV of another program into the demo set, whose customer codes have no unique index:
+// a code the demo has, one differing from it only in letter case, a code twice in the file and a demo
+// customer's name are each named before writing and stored with a suffix, never as a second record of
+// the same code; the closing message counts them.
+TEST(ImportSources, RepeatedCustomerCodesAreNamedAndNeverStoredTwice)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString demoName = env.value(QStringLiteral("Select Name From Pub_Customer Where Code='KH0003'"));
+    ASSERT_FALSE(demoName.isEmpty());
+    const QString file = dir.file(QStringLiteral("customers.csv"));
+    ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["客户编号","客户名称","电话"],
+        ["KH0001","新客户甲","0512-1"],["kh0002","新客户乙","0512-2"],["C-900","新客户丙","0512-3"],
+        ["C-900","新客户丁","0512-4"],["c-900","新客户戊","0512-5"],["C-901","%1","0512-6"],["C-902","新客户己","0512-7"]])")
+                                  .arg(demoName)
+                                  .toUtf8(),
+                       QStringLiteral("utf-8-sig")))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(gDbSys->IsOpen());
+    const int before = env.value(QStringLiteral("Select Count(*) From Pub_Customer")).toInt();
+    const int group = env.value(QStringLiteral("Select Min(ID) From Pub_CusGroup")).toInt();
+
+    dlgImpData dlg;
+    lw::ui::FlexGrid target;
+    lw::ScriptedMsgBox msg;
+    openForList(dlg, target, group, 3002, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), file);
+    ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+    ASSERT_TRUE(dlg.actImport->isEnabled());
+    msg.answer(lw::vbYes).answer(lw::vbOK);
+    EXPECT_TRUE(dlg.ProcImpData());
+    ASSERT_EQ(msg.count(), 2);
+    const QString question = msg.calls().at(0).text;
+    for (const QString &part : {QStringLiteral("第1行【客户编号】：“KH0001”已存在，将导入为“KH0001_B”"),
+                                QStringLiteral("第2行【客户编号】：“kh0002”已存在，将导入为“kh0002_B”"),
+                                QStringLiteral("第4行【客户编号】：“C-900”与第3行重复，将导入为“C-900_B”"),
+                                QStringLiteral("第5行【客户编号】：“c-900”与第3行重复，将导入为“c-900_C”"),
+                                QStringLiteral("第6行【客户名称】：“%1”已存在，将导入为“%1_B”").arg(demoName)})
+        EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入7条记录"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("5条记录的编码或名称重复"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_Customer")).toInt(), before + 7);
+    const QStringList stored = env.query(QStringLiteral("Select Code || '|' || Name || '|' || Phone From Pub_Customer "
+                                                        "Where ID>(Select Max(ID)-7 From Pub_Customer) Order By ID"));
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("KH0001_B|新客户甲_B|0512-1"), QStringLiteral("kh0002_B|新客户乙_B|0512-2"),
+                                   QStringLiteral("C-900|新客户丙|0512-3"), QStringLiteral("C-900_B|新客户丁_B|0512-4"),
+                                   QStringLiteral("c-900_C|新客户戊_C|0512-5"), QStringLiteral("C-901_B|%1_B|0512-6").arg(demoName),
+                                   QStringLiteral("C-902|新客户己|0512-7")}));
+    // No code of the list is held twice, whatever the letter case.
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From (Select Lower(Code) From Pub_Customer Group By Lower(Code) "
+                                       "Having Count(*)>1)")),
+              QStringLiteral("0"));
+    EXPECT_EQ(msg.pending(), 0);
+}
+
+// An .xls of xlwt whose cards leave 启用日期 empty in some rows and hold a text that is no date in one:
+// without 日期为空时默认为当前日期 the empty ones are refused with a word on the option that would take
+// them; with it they start today. A text that is no date is never today: it is named and its row refused.
+TEST(ImportSources, TheDefaultDateFillsEmptyDateCellsAndNeverAnUnreadableOne)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString book = dir.file(QStringLiteral("dates.xls"));
+    QJsonArray cells;
+    const QList<QStringList> rows = {
+        {"资产编号", "资产名称", "数量", "单价", "启用日期", "折旧方法", "使用部门", "使用状态"},
+        {"DD-1", "有日期", "1", "10", "2026-03-15", "平均年限法", "办公室", "在用"},
+        {"DD-2", "空日期甲", "1", "10", "", "平均年限法", "办公室", "在用"},
+        {"DD-3", "空日期乙", "1", "10", "", "平均年限法", "办公室", "在用"},
+        {"DD-4", "坏日期", "1", "10", "下个月", "平均年限法", "办公室", "在用"},
+    };
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            if (!rows.at(r).at(c).isEmpty())
+                cells.append(QJsonArray{r, c, rows.at(r).at(c)});
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), book,
+             QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("卡片")},
+                                                                     {QStringLiteral("cells"), cells}}})
+                                   .toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    struct Case {
+        const char *what;
+        bool defaultDate;
+        QStringList question; // parts of the check before writing
+        QStringList summary;  // parts of the closing message
+        QStringList stored;   // Code|BeginDate (the date part) of the cards stored
+    } cases[] = {
+        {"without the option",
+         false,
+         {QStringLiteral("第2行：启用日期不能为空，该行不导入（勾选“日期为空时默认为当前日期”可按当前日期导入）"),
+          QStringLiteral("第4行第5列【启用日期】：“下个月”不是有效的日期"), QStringLiteral("第4行：启用日期“下个月”不是有效的日期，该行不导入")},
+         {QStringLiteral("已成功导入1条记录"), QStringLiteral("其中2条记录的日期为空：勾选“日期为空时默认为当前日期”后可按当前日期导入")},
+         {QStringLiteral("DD-1|2026-03-15")}},
+        {"with the option",
+         true,
+         {QStringLiteral("第4行第5列【启用日期】：“下个月”不是有效的日期"), QStringLiteral("第4行：启用日期“下个月”不是有效的日期，该行不导入")},
+         {QStringLiteral("已成功导入3条记录"), QStringLiteral("1条记录的必填内容为空")},
+         {QStringLiteral("DD-1|2026-03-15"), QStringLiteral("DD-2|") + today, QStringLiteral("DD-3|") + today}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), book);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        dlg.chkDftDate->setChecked(c.defaultDate);
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        dlg.ProcImpData();
+        ASSERT_EQ(msg.count(), 2);
+        const QString question = msg.calls().at(0).text;
+        for (const QString &part : c.question)
+            EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
+        if (c.defaultDate) {
+            EXPECT_FALSE(question.contains(QStringLiteral("不能为空"))) << question.toStdString();
+        }
+        for (const QString &part : c.summary)
+            EXPECT_TRUE(msg.last().text.contains(part)) << part.toStdString() << "\n" << msg.last().text.toStdString();
+        QStringList stored;
+        for (const QString &row : env.query(QStringLiteral("Select Code || '|' || Coalesce(BeginDate, '') From EquipMent "
+                                                            "Where Code Like 'DD-%' Order By Code")))
+            stored.append(row.left(row.indexOf(u'|') + 11));
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code Like 'DD-%'")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
+// Cards from an .xls of xlwt that lacks columns the card form requires: without quantity, department,
+// state, method and date nothing is written and each missing column is named once before writing (no
+// cards worth 0 that never depreciate); with the registered quantity, state and method in the file the
+// cards get the form's start values (the user's department, the user as handler, today with the default
+// date) for the columns the file lacks.
+TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const auto makeXls = [&dir](const QString &name, const QList<QStringList> &rows) {
+        const QString book = dir.file(name);
+        QJsonArray cells;
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                cells.append(QJsonArray{r, c, rows.at(r).at(c)});
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), book,
+                 QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("卡片")},
+                                                                         {QStringLiteral("cells"), cells}}})
+                                       .toJson(QJsonDocument::Compact))});
+        return p.waitForFinished(30000) && p.exitCode() == 0 ? book : QString();
+    };
+    const QString bare = makeXls(QStringLiteral("bare.xls"), {{"资产编号", "资产名称", "单价"}, {"RQ-1", "缺列甲", "100"}});
+    const QString fuller = makeXls(QStringLiteral("fuller.xls"), {{"资产编号", "资产名称", "单价", "登记数量", "使用状态", "折旧方法"},
+                                                                 {"RQ-2", "缺列乙", "100", "2", "在用", "平均年限法"}});
+    ASSERT_FALSE(bare.isEmpty()) << "python3-xlwt is needed";
+    ASSERT_FALSE(fuller.isEmpty());
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    const QString before = env.value(QStringLiteral("Select Count(*) From EquipMent"));
+    gCurUserName = QStringLiteral("Admin");
+    gCurDeptName = QStringLiteral("办公室");
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), bare);
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_FALSE(dlg.ProcImpData());
+        ASSERT_EQ(msg.count(), 2);
+        const QString question = msg.calls().at(0).text;
+        for (const char *caption : {"启用日期", "使用状态", "数量", "折旧方法"})
+            EXPECT_TRUE(question.contains(QStringLiteral("文件中没有【%1】列：%1不能为空，所有行都不导入").arg(QString::fromUtf8(caption))))
+                << caption << "\n" << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("【使用部门】"))) << "the user's department is the form's start value";
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("没有导入任何记录"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("文件中没有必填的"))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")), before);
+    }
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), fuller);
+        dlg.chkDftDate->setChecked(true);
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select Amount, AmountDJ, Price, OriginValue, UseState, ZJType, UseDepartMent, EmpMan, "
+                                              "BillMan, Substr(BeginDate, 1, 10) From EquipMent Where Code='RQ-2'")),
+                  QStringLiteral("2|2|100|200|在用|1|办公室|Admin|Admin|") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+    gCurUserName.clear();
+    gCurDeptName.clear();
 }
 
 } // namespace

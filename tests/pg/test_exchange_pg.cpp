@@ -49,6 +49,12 @@ TEST_F(ExchangePg, CodesDifferingOnlyInLetterCaseTakeTheSuffixAndReImportIdsAreR
     lwtest::ScenarioCaseOnlyDuplicates(*db);
 }
 
+TEST_F(ExchangePg, RepeatedCodesAreListedAndSuffixedWithoutAUniqueIndex)
+{
+    open(false);
+    lwtest::ScenarioDuplicatesWithoutUniqueIndex(*db);
+}
+
 TEST_F(ExchangePg, MergeByCodeAndGroupsByName)
 {
     open(true);
