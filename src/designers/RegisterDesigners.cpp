@@ -23,14 +23,22 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace lwdesigners {
 
 namespace {
 
-QWidget *typeSetOwner()
+// The active window owns a new window, unless it is no longer shown (a window just closed can still be the
+// active one, and it is deleted soon): the nearest shown window above it then. A new code-list editor is never
+// owned by an editor either: the one open is closed for it and deleted soon after. A child would go with
+// its owner in the middle of its own modal loop.
+QWidget *typeSetOwner(bool skipEditors = false)
 {
-    return QApplication::activeWindow();
+    QWidget *owner = QApplication::activeWindow();
+    while (owner && (!owner->isVisible() || (skipEditors && qobject_cast<dlgTypeSet *>(owner))))
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    return owner;
 }
 
 std::shared_ptr<Quarrydb11> typeSetDatabase(const QVariant &name)
@@ -45,7 +53,7 @@ dlgTypeSet &freshTypeSet()
 {
     if (dlgTypeSet *open = dlgTypeSet::current())
         open->close();
-    return dlgTypeSet::instance(typeSetOwner());
+    return dlgTypeSet::instance(typeSetOwner(true));
 }
 
 // The entry the user chose in an editor that closed with its result 1: the selected node of the entry tree
@@ -113,7 +121,10 @@ QString openTypeSet(const lwcore::WindowRequest &request)
             return failure;
         }
     }
+    const QPointer<dlgTypeSet> alive(&d);
     const int result = d.ShowWindow(request.modal);
+    if (!alive)
+        return failure; // it went with its owner while shown: nothing was chosen
     if (request.modal) {
         // A picker's caller cannot read the window once it is gone: the entry chosen is handed to the
         // caller (SetControlText: the code, the name or the node's "code|name", the id) before it goes.
@@ -139,7 +150,11 @@ mdlControl::TypeSetChoice pickEntry(const mdlControl::TypeSetRequest &request)
     if (request.showTree)
         d.SetGridShowTree(1);
     d.SetParentInfo(request.host);
-    if (d.ShowWindow(true) == 1) {
+    const QPointer<dlgTypeSet> alive(&d);
+    const int result = d.ShowWindow(true);
+    if (!alive)
+        return choice; // it went with its owner while shown: nothing was chosen
+    if (result == 1) {
         choice.accepted = true;
         if (d.GetGridShowTree() != 0) {
             choice.tree = true;
@@ -176,7 +191,10 @@ bool browserNavigateSet(const lwrecords::OpenerCall &call)
     dlgTypeSet &d = freshTypeSet();
     d.Init(QStringLiteral("1K"), gDbAdo, QStringLiteral("Pub_TypeDetail"), true);
     d.SetParm(true, m.mstrStrNavIndex);
+    const QPointer<dlgTypeSet> alive(&d);
     const bool chosen = d.ShowWindow(true) == 1;
+    if (!alive)
+        return true; // it went with its owner while shown: nothing was chosen
     const QString list = d.mstrNavIndex;
     d.close();
     d.deleteLater();

@@ -145,6 +145,10 @@ dlgTypeSet::dlgTypeSet(QWidget *parent) : QWidget(parent, Qt::Window)
 
 dlgTypeSet::~dlgTypeSet()
 {
+    // Going with its owner while shown modal: the loop in ShowWindow ends instead of waiting for a window
+    // that no longer exists (the hide of a window being destroyed never reaches hideEvent here).
+    if (m_modalLoop)
+        m_modalLoop->quit();
     Form_Unload();
 }
 
@@ -404,13 +408,19 @@ int dlgTypeSet::ShowWindow(bool modal)
         mdlPerm::BringForward(this);
         return ModalResult;
     }
-    // The caller reads the choice after the window is hidden, then closes it.
+    // The caller reads the choice after the window is hidden, then closes it. The loop ends whenever the
+    // window is no longer shown, whatever hid it (a button, the close box, a caller's close), also when that
+    // happened before the loop started, and when the window went with its owner (nothing chosen then).
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    show();
+    const QPointer<dlgTypeSet> alive(this);
     QEventLoop loop;
     m_modalLoop = &loop;
-    loop.exec();
+    show();
+    while (alive && isVisible())
+        loop.exec();
+    if (!alive)
+        return 2;
     m_modalLoop = nullptr;
     return ModalResult;
 }

@@ -68,7 +68,8 @@ public:
     // window then closes itself).
     bool Form_Load();
     void Form_Unload();
-    // Shows it modeless (owner: the main window) or modal; modal returns ModalResult.
+    // Shows it modeless (owner: the main window) or modal; modal returns ModalResult once the window is
+    // hidden or closed, 2 when it was destroyed meanwhile (the caller must not touch it then).
     int ShowWindow(bool modal);
 
     // A list chosen on the navigation tree (or by code).

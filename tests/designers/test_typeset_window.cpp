@@ -3,11 +3,13 @@
 // stored with bound values (a vanished row shown and put back), switching a list to tree form on an
 // account set whose tables lack the tree columns (existing ParentID values kept) and from the list's menu.
 #include "../grid/GridEnv.h"
+#include "ModalDriver.h"
 
 #include "core/Registry.h"
 #include "core/mdlSettings.h"
 #include "designers/RegisterDesigners.h"
 #include "designers/dlgTypeSet.h"
+#include "fields/IPickerHost.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/print/ReportSheet.h"
@@ -384,6 +386,99 @@ TEST_F(TypeSetWindow, OpenerShowsTheListItIsGiven)
     EXPECT_EQ(column(d->grdPage, "Name"), (QStringList{"甲", "乙", "丙"}));
     EXPECT_FALSE(d->treeNavigate->isVisibleTo(d));
     d->close();
+    lwcore::Registry::instance().clear();
+}
+
+// A window that opens the editor as the picker of an entry and takes the entry chosen.
+class EntryHost : public QWidget, public lwfields::IPickerHost {
+public:
+    void SetControlText(const QString &, const QString &text, qint64) override { chosen << text; }
+    int GetMsgID() const override { return 0; }
+    QStringList chosen;
+};
+
+// The editor opened modal as a picker comes back to its caller however it goes: chosen with 选择, left with
+// 退出, closed or hidden by the program, destroyed with the window that owns it, and when it is opened while
+// an editor closed just before (deleted soon after) is still the active window.
+TEST_F(TypeSetWindow, ThePickerComesBackHoweverItGoes)
+{
+    enum class Ending { Select, Exit, Close, Hide, OwnerDeleted };
+    const struct {
+        const char *what;
+        Ending ending;
+        bool afterClosedEditor; // an editor closed just before is still the active window
+        QStringList chosen;
+    } cases[] = {
+        {"选择 hands the row over", Ending::Select, false, {"乙"}},
+        {"退出 hands nothing", Ending::Exit, false, {}},
+        {"closed by the program", Ending::Close, false, {}},
+        {"hidden by the program", Ending::Hide, false, {}},
+        {"its owner deleted while it is shown", Ending::OwnerDeleted, false, {}},
+        {"opened while the editor closed before it is the active window", Ending::Select, true, {"乙"}},
+    };
+    lwcore::Registry::instance().clear();
+    lwdesigners::registerDesigners();
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("dlgTypeSet"));
+    ASSERT_TRUE(opener);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EntryHost host;
+        auto owner = std::make_unique<QWidget>();
+        owner->show();
+        QApplication::setActiveWindow(owner.get());
+        lwcore::WindowRequest r;
+        r.target = QStringLiteral("dlgTypeSet");
+        r.modal = true;
+        r.calls << lwcore::SetupCall{QStringLiteral("SetParentInfo"), {QVariant::fromValue<QObject *>(&host)}}
+                << lwcore::SetupCall{QStringLiteral("Init"), {QStringLiteral("900K"), QStringLiteral("gDbAdo"),
+                                                              QStringLiteral("Pub_TypeDetail"), false}};
+        if (c.afterClosedEditor) {
+            // Left with 退出 before the window system had made it the active window: the activation comes
+            // after it was hidden, and the closed editor (deleted at the next opening's loop) is the active one.
+            lwtest::driveModal([&] { opener(r); }, [](QWidget *w) {
+                auto *d = qobject_cast<dlgTypeSet *>(w);
+                if (!d)
+                    return false;
+                d->tbrTop_ButtonClick(QStringLiteral("Exit"));
+                QApplication::setActiveWindow(d);
+                return true;
+            });
+            ASSERT_NE(qobject_cast<dlgTypeSet *>(QApplication::activeWindow()), nullptr);
+        }
+        QString failure = QStringLiteral("not run");
+        const lwtest::ModalRun run = lwtest::driveModal([&] { failure = opener(r); }, [&](QWidget *w) {
+            auto *d = qobject_cast<dlgTypeSet *>(w);
+            if (!d)
+                return false;
+            EXPECT_TRUE(d->isPicker());
+            d->grdPage->setRow(d->grdPage->fixedRows() + 1);
+            switch (c.ending) {
+            case Ending::Select:
+                d->tbrTop_ButtonClick(QStringLiteral("Select"));
+                break;
+            case Ending::Exit:
+                d->tbrTop_ButtonClick(QStringLiteral("Exit"));
+                break;
+            case Ending::Close:
+                d->close();
+                break;
+            case Ending::Hide:
+                d->hide();
+                break;
+            case Ending::OwnerDeleted:
+                owner.reset();
+                break;
+            }
+            return true;
+        });
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(run.shownClass, QStringLiteral("dlgTypeSet"));
+        EXPECT_TRUE(run.acted);
+        EXPECT_FALSE(run.forced);
+        EXPECT_EQ(host.chosen, c.chosen);
+        EXPECT_EQ(dlgTypeSet::current(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     lwcore::Registry::instance().clear();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcBuild.h"
+#include "ModalDriver.h"
 #include "TempDataDir.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "fields/mdlControlPickers.h"
@@ -715,27 +716,31 @@ TEST_F(EditorPrint, ColumnListsChosenByAnAdministratorOnly)
         env.acct.setPerm(50, mdlSystem::kHolderUser, msg, QStringLiteral("AAAAAAAAAA"));
     ASSERT_TRUE(env.acct.loginAs(50, QStringLiteral("clerk")));
     // The dialog answers itself: Code and Name ticked, then OK (or Cancel).
-    auto answer = [](bool ok) {
-        QTimer::singleShot(0, [ok] {
-            auto *dlg = qobject_cast<lwfields::dlgInput *>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
+    auto choose = [&d](int kind, bool ok) {
+        bool chosen = false;
+        const lwtest::ModalRun run = lwtest::driveModal([&] { chosen = d->ChooseFieldList(kind); }, [ok](QWidget *w) {
+            auto *dlg = qobject_cast<lwfields::dlgInput *>(w);
+            if (!dlg)
+                return false;
             for (int i = 0; i < dlg->lstBox->count(); ++i) {
                 const QString key = dlg->lstBox->item(i)->text().section(QLatin1Char('|'), 0, 0);
                 dlg->lstBox->item(i)->setCheckState(key == QLatin1String("Code") || key == QLatin1String("Name") ? Qt::Checked : Qt::Unchecked);
             }
             ok ? dlg->cmdOK_Click() : dlg->cmdCancel_Click();
+            return true;
         });
+        EXPECT_TRUE(run.acted);
+        EXPECT_FALSE(run.forced);
+        return chosen;
     };
     ASSERT_TRUE(env.cfgExec(QStringLiteral("Insert Into GridDisp (GridType, [Key], Caption, OrderNo) Values (9901, 'Code', '编号', 1), "
                                            "(9901, 'Name', '名称', 2), (9901, 'Amount', '数量', 3)")));
-    answer(true);
-    ASSERT_TRUE(d->ChooseFieldList(15));
+    ASSERT_TRUE(choose(15, true));
     EXPECT_EQ(d->mstrFieldList, QStringLiteral("Code|Name|"));
     EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("fieldlistT_Card"), QString()), QStringLiteral("Code|Name|"));
-    answer(false);
     d->mstrFieldStrict = QStringLiteral("Amount|");
     ASSERT_TRUE(mdlSystem::SetParmValue(QStringLiteral("fieldstrict9901"), QStringLiteral("Amount|")));
-    EXPECT_FALSE(d->ChooseFieldList(20));
+    EXPECT_FALSE(choose(20, false));
     EXPECT_EQ(d->mstrFieldStrict, QStringLiteral("Amount|"));
     EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("fieldstrict9901"), QString()), QStringLiteral("Amount|"));
 }

@@ -1,6 +1,7 @@
 // The group-tree picker: what it shows to whom, which choices it hands back and which it refuses, the
 // buttons and the close box, placements per command id, and the department button that opens it.
 #include "../users/AccountEnv.h"
+#include "ModalDriver.h"
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlRegPos.h"
@@ -308,22 +309,22 @@ TEST_F(TreeSel, DepartmentPickerOpensTheTreeModally)
 {
     gCurUserDept = QString();
     // The field panels reach the dialog through their opener.
-    auto *timer = new QTimer;
-    timer->setInterval(5);
     bool seen = false;
-    QObject::connect(timer, &QTimer::timeout, [timer, &seen, this] {
-        auto *dlg = qobject_cast<lwfields::dlgTree *>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        seen = true;
-        EXPECT_EQ(selectedKey(dlg->treeGroup), QStringLiteral("112K"));
-        host.openDialog = dlg;
-        dlg->tbrGroup_ButtonClick(QStringLiteral("sel"));
-    });
-    timer->start();
-    EXPECT_TRUE(mdlDoc::ShowTreeSel(&host, 1203, 112, QStringLiteral("Sys_UGroup"), 0));
+    bool opened = false;
+    const lwtest::ModalRun run = lwtest::driveModal(
+        [&] { opened = mdlDoc::ShowTreeSel(&host, 1203, 112, QStringLiteral("Sys_UGroup"), 0); },
+        [&seen, this](QWidget *w) {
+            auto *dlg = qobject_cast<lwfields::dlgTree *>(w);
+            if (!dlg)
+                return false;
+            seen = true;
+            EXPECT_EQ(selectedKey(dlg->treeGroup), QStringLiteral("112K"));
+            host.openDialog = dlg;
+            dlg->tbrGroup_ButtonClick(QStringLiteral("sel"));
+            return true;
+        });
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(run.forced);
     EXPECT_TRUE(seen);
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("|文书组|112")});
     EXPECT_EQ(host.stillOpen, QList<bool>{true});

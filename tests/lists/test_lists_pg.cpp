@@ -1,5 +1,6 @@
 // Group trees and group rights on the server: the same loaders, filters and saves as in single-user mode,
 // through the PostgreSQL engine and its dialect.
+#include "ModalDriver.h"
 #include "PgTestServer.h"
 
 #include "core/mdlAccountDb.h"
@@ -163,21 +164,18 @@ TEST_F(ListsPg, MovesWriteInOneTransaction)
     mdlSystem::gPermLoadState = savedState;
 }
 
-// Types the name into the next group dialog and confirms it.
-void answerGroupDialogPg(const QString &name)
+// Types the name into the next group dialog and confirms it; keep the guard until the call that opens the
+// dialog has come back (a dialog the answer leaves open is closed and the test fails).
+[[nodiscard]] std::unique_ptr<lwtest::ModalGuard> answerGroupDialogPg(const QString &name)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, name] {
-        auto *dlg = qobject_cast<lwfields::dlgInputDB *>(QApplication::activeModalWidget());
+    return std::make_unique<lwtest::ModalGuard>([name](QWidget *w) {
+        auto *dlg = qobject_cast<lwfields::dlgInputDB *>(w);
         if (!dlg)
-            return;
-        timer->stop();
-        timer->deleteLater();
+            return false;
         dlg->txtName->setText(name);
         dlg->cmdOK_Click();
+        return true;
     });
-    timer->start();
 }
 
 TEST_F(ListsPg, TwoUsersAddingGroupsAtOnce)
@@ -202,12 +200,14 @@ TEST_F(ListsPg, TwoUsersAddingGroupsAtOnce)
         DbTransaction tx(*other);
         ASSERT_TRUE(tx.ok());
         held = mdlIndex::GetNextID(other, QStringLiteral("T_Grp"), QStringLiteral("ID"));
-        answerGroupDialogPg(QStringLiteral("Mine"));
+        const auto guard = answerGroupDialogPg(QStringLiteral("Mine"));
         mdlIndex::IndexAdd(&mine, db, 1);
         tx.rollback();
     }
-    answerGroupDialogPg(QStringLiteral("Theirs"));
-    mdlIndex::IndexAdd(&theirs, other, 1);
+    {
+        const auto guard = answerGroupDialogPg(QStringLiteral("Theirs"));
+        mdlIndex::IndexAdd(&theirs, other, 1);
+    }
 
     auto rowOf = [this](const QString &name) {
         auto rs = db->OpenRsParams(QStringLiteral("Select ID, ParentID, RelKey From T_Grp Where Name = ?"), {name});

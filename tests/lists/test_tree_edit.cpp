@@ -2,6 +2,7 @@
 // name dialog answered or cancelled, empty and duplicate names, rights, ids and paths of new groups.
 #include "../db/QtPrint.h"
 #include "../users/AccountEnv.h"
+#include "ModalDriver.h"
 
 #include "core/mdlAccountDb.h"
 #include "fields/dialogs/dlgInputDB.h"
@@ -29,16 +30,14 @@ struct GroupDialogAnswer {
     bool shown = false;
 };
 
-void answerGroupDialog(GroupDialogAnswer &a)
+// The guard answers the dialog when it shows and closes it, failing the test, if the answer leaves it open;
+// keep it until the call that opens the dialog has come back.
+[[nodiscard]] std::unique_ptr<lwtest::ModalGuard> answerGroupDialog(GroupDialogAnswer &a)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, &a] {
-        auto *dlg = qobject_cast<lwfields::dlgInputDB *>(QApplication::activeModalWidget());
+    return std::make_unique<lwtest::ModalGuard>([&a](QWidget *w) {
+        auto *dlg = qobject_cast<lwfields::dlgInputDB *>(w);
         if (!dlg)
-            return;
-        timer->stop();
-        timer->deleteLater();
+            return false;
         a.shown = true;
         a.shownCaption = dlg->windowTitle();
         a.shownCode = dlg->txtCode->text();
@@ -49,8 +48,8 @@ void answerGroupDialog(GroupDialogAnswer &a)
             dlg->cmdOK_Click();
         else
             dlg->cmdCancel_Click();
+        return true;
     });
-    timer->start();
 }
 
 class TreeEdit : public ::testing::Test {
@@ -90,7 +89,7 @@ TEST_F(TreeEdit, EmptyTableGetsItsRootFirst)
 
     // The next add asks for the first real group under it.
     GroupDialogAnswer a{QStringLiteral("01"), QStringLiteral("工具")};
-    answerGroupDialog(a);
+    const auto guard = answerGroupDialog(a);
     mdlIndex::IndexAdd(&tree, gDbAdo, 1);
     EXPECT_TRUE(a.shown);
     EXPECT_EQ(rows(), QStringLiteral("1:0::所有:-:- 2:1:01:工具:0:,2"));
@@ -135,8 +134,9 @@ TEST_F(TreeEdit, AddingBesideAndBelow)
         if (c.selected)
             tree.selectNode(tree.node(QString::fromLatin1(c.selected)));
         GroupDialogAnswer a = c.answer;
+        std::unique_ptr<lwtest::ModalGuard> guard;
         if (c.dialog)
-            answerGroupDialog(a);
+            guard = answerGroupDialog(a);
         lw::ScriptedMsgBox msg;
         if (!c.message.isEmpty())
             msg.answer(lw::vbOK);
@@ -181,7 +181,7 @@ TEST_F(TreeEdit, RightsAndRefusedInsert)
     ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
     ASSERT_TRUE(env.execRaw(QStringLiteral("CREATE TRIGGER no_new BEFORE INSERT ON T_Grp BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
     GroupDialogAnswer a{QStringLiteral("x"), QStringLiteral("New")};
-    answerGroupDialog(a);
+    const auto guard = answerGroupDialog(a);
     const int logBefore = env.logLines().size();
     {
         lw::ScriptedMsgBox msg;
@@ -295,8 +295,10 @@ TEST_F(TreeEdit, Renaming)
 
     // In the dialog: code and name, the members' copies of the name follow.
     GroupDialogAnswer a{QStringLiteral("0500"), QStringLiteral("  O'Five ")};
-    answerGroupDialog(a);
-    mdlIndex::IndexReName(&tree, gDbAdo, QStringLiteral("T_Mem"));
+    {
+        const auto guard = answerGroupDialog(a);
+        mdlIndex::IndexReName(&tree, gDbAdo, QStringLiteral("T_Mem"));
+    }
     EXPECT_EQ(a.shownCode, QStringLiteral("05"));
     EXPECT_EQ(a.shownName, QStringLiteral("Five"));
     EXPECT_EQ(env.firstRow(QStringLiteral("Select Code, Name From T_Grp Where ID=5")), QStringLiteral("0500|O'Five"));
@@ -305,8 +307,10 @@ TEST_F(TreeEdit, Renaming)
 
     // Cancelled: nothing changes.
     GroupDialogAnswer cancel{QStringLiteral("x"), QStringLiteral("y"), false};
-    answerGroupDialog(cancel);
-    mdlIndex::IndexReName(&tree, gDbAdo, QStringLiteral("T_Mem"));
+    {
+        const auto guard = answerGroupDialog(cancel);
+        mdlIndex::IndexReName(&tree, gDbAdo, QStringLiteral("T_Mem"));
+    }
     EXPECT_TRUE(cancel.shown);
     EXPECT_EQ(env.firstRow(QStringLiteral("Select Code, Name From T_Grp Where ID=5")), QStringLiteral("0500|O'Five"));
 
@@ -402,17 +406,18 @@ TEST_F(TreeEdit, EditsWriteTheirLogRowAndHidingNeedsTheDeleteRight)
         tree.selectNode(tree.node(QStringLiteral("6K")));
         lw::ScriptedMsgBox msg;
         GroupDialogAnswer dialog{QStringLiteral("07"), c.op == Rename ? QStringLiteral("Seven") : QStringLiteral("New"), c.confirm};
+        std::unique_ptr<lwtest::ModalGuard> guard;
         switch (c.op) {
         case Add:
         case AddChild:
             if (admin)
-                answerGroupDialog(dialog);
+                guard = answerGroupDialog(dialog);
             else
                 msg.answer(lw::vbOK);
             mdlIndex::IndexAdd(&tree, gDbAdo, c.op == AddChild ? 1 : 0);
             break;
         case Rename:
-            answerGroupDialog(dialog);
+            guard = answerGroupDialog(dialog);
             mdlIndex::IndexReName(&tree, gDbAdo, QString());
             break;
         case RenameEx:

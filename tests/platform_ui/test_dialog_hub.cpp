@@ -2,6 +2,7 @@
 #include "platform/ui/ScriptedResponder.h"
 
 #include "MessageGuard.h"
+#include "ModalDriver.h"
 #include "TempDataDir.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace lw;
 
@@ -244,13 +247,15 @@ struct BoxClicker {
     QString text, title, defaultText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 
+    // Looks for the box until it is gone (a box left open fails the test and is closed).
+    std::unique_ptr<lwtest::ModalGuard> guard;
     void arm()
     {
-        QTimer::singleShot(0, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        guard = std::make_unique<lwtest::ModalGuard>([this](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
             if (!box) {
-                ADD_FAILURE() << "no message box is open";
-                return;
+                ADD_FAILURE() << "no message box is open instead of " << w->metaObject()->className();
+                return true; // the guard closes it
             }
             text = box->text();
             title = box->windowTitle();
@@ -271,6 +276,7 @@ struct BoxClicker {
                 ADD_FAILURE() << "no button " << clickText.toStdString();
                 box->reject();
             }
+            return true;
         });
     }
 };
@@ -340,11 +346,11 @@ TEST(DialogHub, RealInputBoxGivesTheTypedTextOrNothing)
         SCOPED_TRACE(c.typed);
         lwtest::AllowQtWarnings allow;
         QString label, value, okText;
-        QTimer::singleShot(0, [&] {
-            auto *dlg = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        lwtest::ModalGuard guard([&](QWidget *w) {
+            auto *dlg = qobject_cast<QInputDialog *>(w);
             if (!dlg) {
-                ADD_FAILURE() << "no input box is open";
-                return;
+                ADD_FAILURE() << "no input box is open instead of " << w->metaObject()->className();
+                return true; // the guard closes it
             }
             label = dlg->labelText();
             value = dlg->textValue();
@@ -354,6 +360,7 @@ TEST(DialogHub, RealInputBoxGivesTheTypedTextOrNothing)
                 dlg->accept();
             else
                 dlg->reject();
+            return true;
         });
         bool ok = !c.ok;
         EXPECT_EQ(InputBox(QStringLiteral("请输入名称"), QStringLiteral("输入"), QStringLiteral("旧名称"), &ok),
@@ -381,17 +388,18 @@ TEST(DialogHub, RealSaveDialogProposesTheFileAndAddsTheDefaultExtension)
         SCOPED_TRACE(c.typed);
         lwtest::AllowQtWarnings allow;
         QString shownFolder, shownName;
-        QTimer::singleShot(0, [&] {
-            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        lwtest::ModalGuard guard([&](QWidget *w) {
+            auto *dlg = qobject_cast<QFileDialog *>(w);
             if (!dlg) {
-                ADD_FAILURE() << "no file dialog is open";
-                return;
+                ADD_FAILURE() << "no file dialog is open instead of " << w->metaObject()->className();
+                return true; // the guard closes it
             }
             shownFolder = dlg->directory().absolutePath();
             shownName = QFileInfo(dlg->selectedFiles().value(0)).fileName();
             if (*c.typed)
                 dlg->selectFile(QDir(folder).filePath(QString::fromUtf8(c.typed)));
             static_cast<QDialog *>(dlg)->accept();  // the dialog's own accept, as its Save button
+            return true;
         });
         EXPECT_EQ(GetSaveFileName(QStringLiteral("另存为..."), QStringLiteral("电子表格文件(*.csv)|*.csv"),
                                   QDir(folder).filePath(QStringLiteral("导出")), QStringLiteral("csv")),

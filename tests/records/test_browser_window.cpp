@@ -1,6 +1,7 @@
 // The record browser window offscreen on the asset module: first list, group and search narrowing, the
 // row-change pause, the list keys with their rights, F3, the regrouping drop, and the options kept.
 #include "RecordsEnv.h"
+#include "ModalDriver.h"
 
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
@@ -907,14 +908,13 @@ TEST_F(BrowserWindow, TheAdvancedQueryIsReachableFromItsDropDown)
     ASSERT_TRUE(query);
     // The entry opens the query dialog (closed here unanswered: the list stays as it was).
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (QWidget *d = QApplication::activeModalWidget()) {
-            shown = QString::fromLatin1(d->metaObject()->className());
-            d->close();
-        }
-    });
     const int rows = w->grdPage->rows();
-    query->trigger();
+    const lwtest::ModalRun run = lwtest::driveModal([&] { query->trigger(); }, [&shown](QWidget *d) {
+        shown = QString::fromLatin1(d->metaObject()->className());
+        d->close();
+        return true;
+    });
+    EXPECT_FALSE(run.forced);
     EXPECT_TRUE(shown.endsWith(QStringLiteral("dlgAdvSql"))) << shown.toStdString();
     EXPECT_EQ(w->grdPage->rows(), rows);
 }

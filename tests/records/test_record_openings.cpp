@@ -4,6 +4,7 @@
 // refusals, the column dialogs of the child and picture grids, and the dialog host's export rights and
 // members.
 #include "RecordsEnv.h"
+#include "ModalDriver.h"
 
 #include "MessageGuard.h"
 
@@ -344,16 +345,15 @@ TEST_F(RecordOpenings, TheSplitRefusesSmallAndScrappedCards)
         }
         selectCode(*w, c.code);
         QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (QWidget *d = QApplication::activeModalWidget()) {
-                shown = d->objectName();
-                d->close();
-            }
-        });
         lw::ScriptedMsgBox box;
         if (c.message)
             box.answer(lw::vbOK);
-        w->WinCmdMsg(1855);
+        const lwtest::ModalRun run = lwtest::driveModal([&] { w->WinCmdMsg(1855); }, [&shown](QWidget *d) {
+            shown = d->objectName();
+            d->close();
+            return true;
+        });
+        EXPECT_FALSE(run.forced);
         QCoreApplication::processEvents();
         if (c.message) {
             ASSERT_EQ(box.count(), 1);
@@ -394,13 +394,15 @@ TEST_F(RecordOpenings, TheChildAndPictureGridsOpenTheirColumnDialogs)
     // Laid out: its layout in a modal dialog, closed with the command.
     w->grdPropEx->setTag(QStringLiteral("6004"));
     int modalType = 0;
-    QTimer::singleShot(0, [&modalType] {
-        if (auto *d = qobject_cast<dlgGridSet *>(QApplication::activeModalWidget())) {
-            modalType = d->GridType();
-            d->close();
-        }
+    const lwtest::ModalRun run = lwtest::driveModal([&] { w->WinCmdMsg(-3); }, [&modalType](QWidget *w) {
+        auto *d = qobject_cast<dlgGridSet *>(w);
+        if (!d)
+            return false;
+        modalType = d->GridType();
+        d->close();
+        return true;
     });
-    w->WinCmdMsg(-3);
+    EXPECT_FALSE(run.forced);
     EXPECT_EQ(modalType, 6004);
     EXPECT_TRUE(openDialogs().isEmpty());
 }

@@ -3,6 +3,7 @@
 // right), the plan commands of the result grid, and the filter rows with their lists, lock, pickers and
 // look-up.
 #include "RptEnv.h"
+#include "ModalDriver.h"
 
 #include "core/mdlSession.h"
 #include "core/mdlSoftIdentity.h"
@@ -313,12 +314,13 @@ TEST_F(RptFilters, PickerResultsGoToTheirRows)
     EXPECT_EQ(f.filterCombo(0)->currentIndex(), 0); // other rows untouched
 
     // A group picked in the tree selects its entry, so the condition uses its id.
-    QTimer::singleShot(0, [&f] {
+    const lwtest::ModalRun run = lwtest::driveModal([&f] { f.cmdFieldClick(0); }, [&f](QWidget *dialog) {
         f.SetControlText(QString(), QStringLiteral("维修配件"), 3);
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            dialog->close();
+        dialog->close();
+        return true;
     });
-    f.cmdFieldClick(0);
+    EXPECT_TRUE(run.shown);
+    EXPECT_FALSE(run.forced);
     EXPECT_EQ(f.pickField(), QStringLiteral("GroupID"));
     EXPECT_EQ(f.filterCombo(0)->currentText(), QStringLiteral("维修配件"));
     EXPECT_EQ(f.filterCombo(0)->currentData().toInt(), 3);
@@ -351,21 +353,13 @@ TEST_F(RptFilters, TheAddressChosenInTheCodeListEditorIsTheFilter)
         bool shown = false;
         bool found = false;
         QStringList seen;
-        // The user acts once the editor is up (it loads its list before it shows).
-        QTimer poll;
-        poll.setInterval(10);
-        int ticks = 0;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            dlgTypeSet *d = dlgTypeSet::current();
-            if (++ticks > 3000) {
-                // Half a minute without the entry: close the editor, so the test fails instead of hanging.
-                poll.stop();
-                if (d)
-                    d->close();
-                return;
-            }
-            if (!d || !d->isVisible())
-                return;
+        lw::ScriptedMsgBox msg;
+        // The user acts once the editor is up (it loads its list before it shows); the driver closes the
+        // editor, and the test fails, if the button leaves it open.
+        const lwtest::ModalRun run = lwtest::driveModal([&] { f.cmdFieldClick(5); }, [&](QWidget *w) {
+            auto *d = qobject_cast<dlgTypeSet *>(w);
+            if (!d)
+                return false;
             seen.clear();
             shown = d->isPicker() && (d->GetGridShowTree() != 0) == c.tree;
             if (c.tree) {
@@ -386,16 +380,12 @@ TEST_F(RptFilters, TheAddressChosenInTheCodeListEditorIsTheFilter)
                     }
                 }
             }
-            // A list still being filled is looked at again at the next tick.
-            if (!found)
-                return;
-            poll.stop();
-            d->tbrTop_ButtonClick(QString::fromLatin1(c.button));
+            // A list still being filled is looked at again at the next look.
+            if (found)
+                d->tbrTop_ButtonClick(QString::fromLatin1(c.button));
+            return found;
         });
-        poll.start();
-        lw::ScriptedMsgBox msg;
-        f.cmdFieldClick(5);
-        poll.stop();
+        EXPECT_FALSE(run.forced);
         EXPECT_EQ(msg.count(), 0);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(found) << seen.join(u' ').toStdString();

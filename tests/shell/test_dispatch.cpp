@@ -5,6 +5,7 @@
 // programs, shared folder) act.
 #include "ApprovalFilterCases.h"
 #include "ShellEnv.h"
+#include "ModalDriver.h"
 
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
@@ -703,11 +704,14 @@ TEST_F(Dispatch, PanelsPasswordAndLockActNow)
     lwtest::OffscreenWindows windows;
     dlgPwd::instance().Init(nullptr, QString(), 5);
     bool shown = false;
-    QTimer::singleShot(0, [&shown] {
+    const lwtest::ModalRun run = lwtest::driveModal([] { mdlNav::WinCmdMsg(1292); }, [&shown](QWidget *w) {
+        if (w != &dlgPwd::instance())
+            return false;
         shown = dlgPwd::instance().isVisible();
         dlgPwd::instance().cmdCancel_Click();
+        return true;
     });
-    mdlNav::WinCmdMsg(1292);
+    EXPECT_FALSE(run.forced);
     EXPECT_TRUE(shown);
     EXPECT_EQ(dlgPwd::instance().mstrUserName, QStringLiteral("Admin"));
     EXPECT_EQ(dlgPwd::instance().mlngPermType, 0);
@@ -867,11 +871,14 @@ TEST_F(Dispatch, OpenersRunTheSetUpAndShowTheWindow)
         r.stopOnFailure = c.stopOnFailure;
         r.calls = {{QStringLiteral("Init"), {1}}, {QStringLiteral("Bad"), {}}, {QStringLiteral("SetMsgID"), {2}}};
         bool visibleInExec = false;
+        std::unique_ptr<lwtest::ModalGuard> guard;
         if (c.modal) {
-            QTimer::singleShot(0, [&] {
-                visibleInExec = dlg && dlg->isVisible();
-                if (dlg)
-                    dlg->reject();
+            guard = std::make_unique<lwtest::ModalGuard>([&](QWidget *w) {
+                if (w != dlg)
+                    return false;
+                visibleInExec = dlg->isVisible();
+                dlg->reject();
+                return true;
             });
         }
         const QString failure = mdlNav::RunWindowRequest(r, dlg, [&dlg](const lwcore::SetupCall &call) {
@@ -879,6 +886,7 @@ TEST_F(Dispatch, OpenersRunTheSetUpAndShowTheWindow)
                 throw std::runtime_error("refused");
             dlg->applied << call.member;
         });
+        guard.reset();
         EXPECT_EQ(failure, QString::fromUtf8(c.failure));
         if (c.modal) {
             EXPECT_TRUE(visibleInExec);

@@ -1,6 +1,7 @@
 // The main window: menus and tool bar after the load, the saved tool-bar layout, the progress API and the
 // block of input during a job, the command handler, the user switch, the timers and closing.
 #include "ShellEnv.h"
+#include "ModalDriver.h"
 #include "MessageGuard.h"
 
 #include "core/mdlFile.h"
@@ -655,18 +656,24 @@ TEST_F(MainWindow, UserSwitchWithAnOpenWindow)
     auto *doc = env.openDoc();
 
     // Cancelled: nothing changes, the id still reaches the browser.
-    QTimer::singleShot(0, [] { frmLogin::instance().cmdCancel_Click(); });
-    w.ExecuteCommand(1078); // the form is shown at once: no events run before it
+    EXPECT_FALSE(lwtest::driveModal([&w] { w.ExecuteCommand(1078); }, [](QWidget *login) {
+        if (login != &frmLogin::instance())
+            return false;
+        frmLogin::instance().cmdCancel_Click();
+        return true;
+    }).forced);
     EXPECT_EQ(gCurUserName, QStringLiteral("Admin"));
     EXPECT_EQ(doc->received, QList<int>{1078});
 
-    QTimer::singleShot(0, [] {
+    EXPECT_FALSE(lwtest::driveModal([&w] { w.ExecuteCommand(1078); }, [](QWidget *w) {
         frmLogin &f = frmLogin::instance();
+        if (w != &f)
+            return false;
         f.cmbUserID->setEditText(QStringLiteral("clerk"));
         f.txtPwd->setText(QStringLiteral("pw"));
         f.cmdOK_Click();
-    });
-    w.ExecuteCommand(1078);
+        return true;
+    }).forced);
     EXPECT_EQ(gCurUserName, QStringLiteral("clerk"));
     EXPECT_EQ(gCurUserID, 3);
     EXPECT_EQ(gCurUserPwd, QStringLiteral("pw"));
@@ -689,13 +696,15 @@ TEST_F(MainWindow, UserSwitchIntoALockedAccountSetRefusesAUserWithoutTheLocksRig
 
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
-    QTimer::singleShot(0, [] {
+    EXPECT_FALSE(lwtest::driveModal([&w] { w.ExecuteCommand(1078); }, [](QWidget *w) {
         frmLogin &f = frmLogin::instance();
+        if (w != &f)
+            return false;
         f.cmbUserID->setEditText(QStringLiteral("clerk"));
         f.txtPwd->setText(QStringLiteral("pw"));
         f.cmdOK_Click();
-    });
-    w.ExecuteCommand(1078);
+        return true;
+    }).forced);
     ASSERT_EQ(msg.count(), 1);
     EXPECT_EQ(msg.last().text, QStringLiteral("系统已锁定，只有管理员和具有系统锁定权限的用户可以进入帐套！"));
     EXPECT_FALSE(w.IsLoggedIn());

@@ -1,6 +1,7 @@
 // Opening the default account set from the main window (single-user mode), the account-set manager, and
 // the refusal of a second instance.
 #include "ShellEnv.h"
+#include "ModalDriver.h"
 
 #include "FolderWriteLock.h"
 
@@ -218,10 +219,14 @@ TEST_F(OpenFile, OneLoginRowPerSession)
 TEST_F(OpenFile, CancelledLoginEndsTheProgram)
 {
     frmMain &w = env.main();
-    QTimer::singleShot(0, [] { frmLogin::instance().cmdCancel_Click(); });
     int softId = 0;
     bool ok = true;
-    w.OpenFile(softId, ok);
+    EXPECT_FALSE(lwtest::driveModal([&] { w.OpenFile(softId, ok); }, [](QWidget *login) {
+        if (login != &frmLogin::instance())
+            return false;
+        frmLogin::instance().cmdCancel_Click();
+        return true;
+    }).forced);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(mdlMain::EndRequested());
     EXPECT_FALSE(w.IsLoggedIn());

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QSet>
 #include <QStatusBar>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 
@@ -270,9 +271,11 @@ TEST_F(RegistryWindow, NoCommandIsSilentWithoutAChildWindow)
     QTimer closer;
     closer.setInterval(5);
     QObject::connect(&closer, &QTimer::timeout, [&modals] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (QPointer<QWidget> modal = QApplication::activeModalWidget()) {
             ++modals;
             modal->close();
+            if (modal && modal->isVisible())
+                modal->hide(); // one that refuses to close must not keep the command waiting
         }
     });
     closer.start();

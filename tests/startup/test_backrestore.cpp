@@ -1,6 +1,7 @@
 // The backup and restore dialog on a single-user set: what it proposes, the remembered folders, the
 // overwrite question, the refusals of a restore and the end of the program after a successful one.
 #include "StartupEnv.h"
+#include "ModalDriver.h"
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlReg.h"
@@ -352,17 +353,19 @@ TEST(BackRestoreDialog, EveryRouteToARestoreClosesTheSetsWindowsFirst)
                 }
             }
         } else {
-            QTimer::singleShot(0, [&dialogSeen] {
-                if (auto *dlg = qobject_cast<dlgBackRestore *>(QApplication::activeModalWidget())) {
-                    dialogSeen = true;
-                    EXPECT_FALSE(gDbAdo->IsOpen());
-                    dlg->reject();
-                }
-            });
             lwcore::CommandRequest request;
             request.id = 1187;
             request.activeChild = c.route == MenuCommand ? list : nullptr;
-            (*registry.command(1187))(request);
+            const lwtest::ModalRun run = lwtest::driveModal([&] { (*registry.command(1187))(request); }, [&dialogSeen](QWidget *w) {
+                auto *dlg = qobject_cast<dlgBackRestore *>(w);
+                if (!dlg)
+                    return false;
+                dialogSeen = true;
+                EXPECT_FALSE(gDbAdo->IsOpen());
+                dlg->reject();
+                return true;
+            });
+            EXPECT_FALSE(run.forced);
         }
         QApplication::processEvents();
         if (c.keptOpen) {

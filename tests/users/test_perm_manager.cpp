@@ -1,6 +1,7 @@
 // The permission manager: loading a holder's rights in both holder kinds, the cell rules, ticking in bulk,
 // saving, deleting holders, the group-set mode and the mode switch.
 #include "AccountEnv.h"
+#include "ModalDriver.h"
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
@@ -525,16 +526,21 @@ TEST_F(PermManager, GroupRightsOpenOnlyForAnAdministrator)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(env.loginAs(c.user, QString::fromLatin1(c.name)));
         QString shownTable;
-        QTimer::singleShot(0, [&shownTable] {
-            if (auto *w = qobject_cast<dlgPerm *>(QApplication::activeModalWidget())) {
-                shownTable = w->treeRpt->treeTag().toString();
-                w->close();
-            }
-        });
         lw::ScriptedMsgBox msg;
         if (!c.opened)
             msg.answer(lw::vbOK);
-        EXPECT_EQ(dlgPerm::OpenGroupSet(nullptr, QStringLiteral("JXC_CK")), c.opened);
+        bool opened = false;
+        const lwtest::ModalRun run = lwtest::driveModal(
+            [&] { opened = dlgPerm::OpenGroupSet(nullptr, QStringLiteral("JXC_CK")); }, [&shownTable](QWidget *m) {
+                auto *w = qobject_cast<dlgPerm *>(m);
+                if (!w)
+                    return false;
+                shownTable = w->treeRpt->treeTag().toString();
+                w->close();
+                return true;
+            });
+        EXPECT_FALSE(run.forced);
+        EXPECT_EQ(opened, c.opened);
         QApplication::processEvents();
         EXPECT_EQ(shownTable, c.opened ? QStringLiteral("JXC_CK") : QString());
         EXPECT_EQ(msg.count(), c.opened ? 0 : 1);
