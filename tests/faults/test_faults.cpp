@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ TEST(FaultInjection, KilledAtAFileWrite)
 {
     const lwtest::FaultBaseline &base = lwtest::faultBaseline(lwtest::FaultFixture::Template);
     const QList<long> points = faultStartPoints(base);
+    std::atomic<int> killed{0};
     lwtest::faultInParallel(int(points.size()), [&](int i) {
         const long n = points.at(i);
         SCOPED_TRACE(testing::Message() << "killed at " << lwtest::faultPointName(base.writes, n).toStdString()
@@ -55,10 +57,12 @@ TEST(FaultInjection, KilledAtAFileWrite)
         const lwtest::ChildRun faulted = install.run(lwtest::Fault::Kill, n);
         // A run that wrote less than the clean one (a write the system merged) ends before the kill.
         EXPECT_TRUE(faulted.killed || (faulted.opened() && faulted.watchedCalls < n)) << faulted.output.toStdString();
+        if (faulted.killed)
+            ++killed;
         lwtest::faultCheckRecovery(install, base);
     });
-    std::printf("[ fault points ] killed at %lld of %ld writes, %d lanes\n", static_cast<long long>(points.size()),
-                base.calls, lwtest::faultLanes());
+    std::printf("[ fault points ] killed at %lld of %ld writes (%d killed there), %d lanes\n",
+                static_cast<long long>(points.size()), base.calls, killed.load(), lwtest::faultLanes());
 }
 
 TEST(FaultInjection, DiskFullFromAFileWriteOn)

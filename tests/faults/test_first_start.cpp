@@ -106,6 +106,7 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
 
     const QList<long> points = firstStartPoints(base, c.fixture, 12);
     std::atomic<int> told{0};
+    std::atomic<int> killed{0};
     lwtest::faultInParallel(int(points.size()), [&](int i) {
         // The first point that breaks the installation ends the case: the others would only repeat it.
         if (HasFatalFailure())
@@ -118,6 +119,8 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
         const lwtest::ChildRun faulted = install.run(c.fault, n);
         if (c.fault == lwtest::Fault::Kill) {
             EXPECT_TRUE(faulted.killed || (faulted.opened() && faulted.watchedCalls < n)) << faulted.output.toStdString();
+            if (faulted.killed)
+                ++killed;
         } else {
             ASSERT_FALSE(faulted.killed) << faulted.output.toStdString();
             const QString said = faulted.messages.join(QLatin1Char('\n')) + QLatin1Char('\n') + faulted.notes.join(QLatin1Char('\n'));
@@ -142,9 +145,10 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
         }
         lwtest::faultCheckRecovery(install, base);
     });
-    std::printf("[ first start ] %s: %lld points tried of %ld writes (list %ld..%ld), %d told a full disk, %d lanes\n",
-                c.name, static_cast<long long>(points.size()), base.calls, firstStartListStart(base), firstStartListEnd(base), told.load(),
-                lwtest::faultLanes());
+    std::printf("[ first start ] %s: %lld points tried of %ld writes (list %ld..%ld), %d killed there, %d told a full disk, "
+                "%d lanes\n",
+                c.name, static_cast<long long>(points.size()), base.calls, firstStartListStart(base), firstStartListEnd(base),
+                killed.load(), told.load(), lwtest::faultLanes());
     RecordProperty("points", int(points.size()));
 }
 
