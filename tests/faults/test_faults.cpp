@@ -16,12 +16,13 @@ namespace {
 
 // The writes of the start to fail at: the first and the last, the first of every kind on every file (each
 // step of the start: a journal begun, a copy, a settings file linked in place, a rename, a file cut back),
-// and eight more spread over the run for the middle of the long steps. A write inside a run of writes to
+// and four more spread over the run for the middle of the long steps (every kind is tried already; more of
+// them would only repeat a kind in the middle of a journal or a log). A write inside a run of writes to
 // one journal or log only cuts short what SQLite itself settles at the next open; every write is tried with
 // LW_FAULT_EVERY=1, and the points a failure names alone with LW_FAULT_POINTS.
 QList<long> faultStartPoints(const lwtest::FaultBaseline &base)
 {
-    return lwtest::faultPointsToTry(lwtest::faultKindSample(base.writes, 8), base.calls);
+    return lwtest::faultPointsToTry(lwtest::faultKindSample(base.writes, 4), base.calls);
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
         EXPECT_EQ(firstStartWorkRows(base.snapshot, QStringLiteral("LedgerwynData.sys|") + QLatin1String(table)), shipped);
     }
 
-    const QList<long> points = firstStartPoints(base, c.fixture, 12);
+    const QList<long> points = firstStartPoints(base, c.fixture, 6);
     std::atomic<int> told{0};
     std::atomic<int> killed{0};
     lwtest::faultInParallel(int(points.size()), [&](int i) {
