@@ -12,6 +12,7 @@
 // settings. "fixture" after the scenario stops before the unit of work.
 //
 //     lw_fault_child <program folder> <home folder> [<scenario> [fixture]]
+//     lw_fault_child serve      (starts on request, each in a forked process: faultChildServe)
 #include "FaultChildScenario.h"
 
 #include "core/clsIniFile.h"
@@ -48,6 +49,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QWidget>
@@ -55,9 +57,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
 #include <vector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,22 +156,20 @@ bool lwfault::armed(const std::function<bool()> &work)
     return ok;
 }
 
-int main(int argc, char *argv[])
+namespace {
+
+// One start of the program (the arguments after the program's name).
+int faultChildStart(const QStringList &args)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Qt's Chinese catalogue, as the program installs it: the reasons Qt gives for a failed write are then
-    // the program's (a full disk reads "设备中已没有剩余空间").
-    lw::ui::InstallQtTranslations(&app, QLocale(QLocale::Chinese, QLocale::China), lw::ui::QtTranslationFolders());
-    if (argc < 3 || argc > 5) {
-        std::fprintf(stderr, "usage: lw_fault_child <program folder> <home folder> [%s [fixture]]\n",
+    if (args.size() < 2 || args.size() > 4) {
+        std::fprintf(stderr, "usage: lw_fault_child <program folder> <home folder> [%s [fixture]] | serve\n",
                      lwfault::childScenarioNames().toUtf8().constData());
         return 2;
     }
-    const QString prog = QString::fromLocal8Bit(argv[1]);
-    const QString home = QString::fromLocal8Bit(argv[2]);
-    const QString scenario = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
-    const bool fixtureOnly = argc == 5 && std::strcmp(argv[4], "fixture") == 0;
+    const QString prog = args.at(0);
+    const QString home = args.at(1);
+    const QString scenario = args.size() >= 3 ? args.at(2) : QString();
+    const bool fixtureOnly = args.size() == 4 && args.at(3) == QLatin1String("fixture");
     const lwfault::ChildScenario *chosen = scenario.isEmpty() ? nullptr : lwfault::findChildScenario(scenario);
     if (!scenario.isEmpty() && !chosen)
         return 2;
@@ -254,4 +261,82 @@ int main(int argc, char *argv[])
         gDbSys->CloseDb();
     std::printf("OPEN\n");
     return 0;
+}
+
+// Waits for starts to run: a test runs many, and loading the program's libraries and making the
+// application costs about half of a short one; each start runs in a process forked from this one, which has
+// started no thread yet. A request is a line on standard input, fields separated by tabs: the file for the
+// start's output, NAME=VALUE for each variable to set (an empty value removes it), "--", the arguments.
+// The answer is a line "DONE exit <code>" or "DONE signal <number>". A start forked from here dies with this
+// process.
+int faultChildServe()
+{
+    using FaultReload = void (*)();
+    const auto reload = reinterpret_cast<FaultReload>(dlsym(RTLD_DEFAULT, "lw_fault_reload"));
+    const pid_t server = getpid();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        QStringList fields = QString::fromUtf8(line.c_str()).split(QLatin1Char('\t'));
+        const int dashes = int(fields.indexOf(QStringLiteral("--")));
+        if (fields.size() < 2 || dashes < 1) {
+            std::printf("DONE exit 2\n");
+            std::fflush(stdout);
+            continue;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != server)
+                _exit(3);
+            const int out = open(QFile::encodeName(fields.at(0)).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (out < 0)
+                _exit(3);
+            dup2(out, 1);
+            dup2(out, 2);
+            close(out);
+            for (int i = 1; i < dashes; ++i) {
+                const QString &assignment = fields.at(i);
+                const int eq = int(assignment.indexOf(QLatin1Char('=')));
+                const QByteArray name = assignment.left(eq).toUtf8();
+                const QByteArray value = assignment.mid(eq + 1).toUtf8();
+                if (eq <= 0)
+                    continue;
+                if (value.isEmpty())
+                    unsetenv(name.constData());
+                else
+                    setenv(name.constData(), value.constData(), 1);
+            }
+            if (reload)
+                reload();
+            std::exit(faultChildStart(fields.mid(dashes + 1)));
+        }
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid)
+            std::printf("DONE signal %d\n", SIGKILL);
+        else if (WIFSIGNALED(status))
+            std::printf("DONE signal %d\n", WTERMSIG(status));
+        else
+            std::printf("DONE exit %d\n", WEXITSTATUS(status));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Qt's Chinese catalogue, as the program installs it: the reasons Qt gives for a failed write are then
+    // the program's (a full disk reads "设备中已没有剩余空间").
+    lw::ui::InstallQtTranslations(&app, QLocale(QLocale::Chinese, QLocale::China), lw::ui::QtTranslationFolders());
+    if (argc == 2 && std::strcmp(argv[1], "serve") == 0)
+        return faultChildServe();
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return faultChildStart(args);
 }

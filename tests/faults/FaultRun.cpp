@@ -1,6 +1,7 @@
 #include "FaultRun.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,10 +9,14 @@
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <memory>
@@ -255,45 +260,152 @@ QString FaultInstall::queryConfig(const QString &sql) const
     return out;
 }
 
+namespace {
+
+// The environment every start of the child gets beside its own variables.
+QProcessEnvironment faultChildEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LW_FAULT_SHIM));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
+constexpr int kFaultChildTimeoutMs = 60000;
+
+// A waiting child ("lw_fault_child serve") that forks each start of one lane of faultInParallel: loading the
+// program's libraries and making the application is then paid once a lane, not once a start.
+class FaultChildServer {
+public:
+    ~FaultChildServer() { stop(); }
+
+    // Runs one start (output, exit code, whether killed into r); false when no server could be started, and
+    // the caller starts the child itself.
+    bool run(const QStringList &args, const QMap<QString, QString> &vars, const QString &outFile, ChildRun &r)
+    {
+        if (!ensure())
+            return false;
+        QStringList fields{outFile};
+        for (auto it = vars.cbegin(); it != vars.cend(); ++it)
+            fields << it.key() + QLatin1Char('=') + it.value();
+        fields << QStringLiteral("--") << args;
+        m_process->write(fields.join(QLatin1Char('\t')).toUtf8() + '\n');
+        QByteArray answer;
+        QDeadlineTimer deadline(kFaultChildTimeoutMs);
+        while (!m_process->canReadLine()) {
+            if (deadline.hasExpired() || m_process->state() != QProcess::Running
+                || !m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+                if (m_process->canReadLine())
+                    break;
+                const bool timedOut = deadline.hasExpired() || m_process->state() == QProcess::Running;
+                stop(); // the start forked for the request dies with the server
+                r.output = (timedOut ? QStringLiteral("<timed out>\n") : QStringLiteral("<the waiting child ended>\n"))
+                    + faultReadAndRemove(outFile);
+                return true;
+            }
+        }
+        answer = m_process->readLine().trimmed();
+        const QList<QByteArray> parts = answer.split(' ');
+        r.killed = parts.size() == 3 && parts.at(1) == "signal";
+        r.exitCode = r.killed || parts.size() != 3 ? -1 : parts.at(2).toInt();
+        r.output = faultReadAndRemove(outFile);
+        return true;
+    }
+
+private:
+    static QString faultReadAndRemove(const QString &file)
+    {
+        QFile f(file);
+        const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        f.close();
+        QFile::remove(file);
+        return text;
+    }
+
+    bool ensure()
+    {
+        if (m_process && m_process->state() == QProcess::Running)
+            return true;
+        stop();
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessEnvironment(faultChildEnvironment());
+        m_process->setStandardErrorFile(QProcess::nullDevice()); // a start's own output goes to its file
+        m_process->start(QStringLiteral(LW_FAULT_CHILD), {QStringLiteral("serve")});
+        if (!m_process->waitForStarted(30000)) {
+            m_process.reset();
+            return false;
+        }
+        return true;
+    }
+
+    void stop()
+    {
+        if (!m_process)
+            return;
+        m_process->closeWriteChannel();
+        if (!m_process->waitForFinished(5000)) {
+            m_process->kill();
+            m_process->waitForFinished();
+        }
+        m_process.reset();
+    }
+
+    std::unique_ptr<QProcess> m_process;
+};
+
+// The server of the lane this thread runs, while it runs one.
+thread_local FaultChildServer *tFaultLaneServer = nullptr;
+
+} // namespace
+
 ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt,
                                 const QString &scenarioMode) const
 {
     ChildRun r;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString countFile = m_dir.path() + QStringLiteral(".count");
+    const QString traceFile = m_dir.path() + QStringLiteral(".trace");
     QFile::remove(countFile);
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LW_FAULT_SHIM));
-    env.insert(QStringLiteral("LW_FAULT_DIR"), root());
-    env.insert(QStringLiteral("LW_FAULT_COUNT"), countFile);
-    env.insert(QStringLiteral("LW_FAULT_MODE"), mode);
-    env.insert(QStringLiteral("LW_FAULT_AT"), QString::number(at));
-    env.insert(QStringLiteral("LW_FAULT_SCENARIO_AT"), QString::number(scenarioAt));
-    env.insert(QStringLiteral("LW_FAULT_SCENARIO_MODE"), scenarioMode);
-    for (auto it = m_shimVariables.cbegin(); it != m_shimVariables.cend(); ++it) {
-        if (it.value().isEmpty())
-            env.remove(it.key());
-        else
-            env.insert(it.key(), it.value());
+    QFile::remove(traceFile);
+    // The start's own variables; an empty value removes one.
+    QMap<QString, QString> vars{
+        {QStringLiteral("LW_FAULT_TRACE"), traceFile},
+        {QStringLiteral("LW_FAULT_DIR"), root()},
+        {QStringLiteral("LW_FAULT_COUNT"), countFile},
+        {QStringLiteral("LW_FAULT_MODE"), mode},
+        {QStringLiteral("LW_FAULT_AT"), QString::number(at)},
+        {QStringLiteral("LW_FAULT_SCENARIO_AT"), QString::number(scenarioAt)},
+        {QStringLiteral("LW_FAULT_SCENARIO_MODE"), scenarioMode},
+    };
+    for (auto it = m_shimVariables.cbegin(); it != m_shimVariables.cend(); ++it)
+        vars.insert(it.key(), it.value());
+    const QStringList args = QStringList{prog(), home()} + extraArgs;
+    if (!tFaultLaneServer || !tFaultLaneServer->run(args, vars, m_dir.path() + QStringLiteral(".out"), r)) {
+        QProcess p;
+        QProcessEnvironment env = faultChildEnvironment();
+        for (auto it = vars.cbegin(); it != vars.cend(); ++it) {
+            if (it.value().isEmpty())
+                env.remove(it.key());
+            else
+                env.insert(it.key(), it.value());
+        }
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(LW_FAULT_CHILD), args);
+        if (!p.waitForStarted(30000)) {
+            r.output = QStringLiteral("<did not start: %1>").arg(p.errorString());
+            return r;
+        }
+        if (!p.waitForFinished(kFaultChildTimeoutMs)) {
+            p.kill();
+            p.waitForFinished();
+            r.output = QStringLiteral("<timed out: %1>").arg(p.errorString()) + QString::fromUtf8(p.readAll());
+            return r;
+        }
+        r.output = QString::fromUtf8(p.readAll());
+        r.killed = p.exitStatus() == QProcess::CrashExit;
+        r.exitCode = r.killed ? -1 : p.exitCode();
     }
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(LW_FAULT_CHILD), QStringList{prog(), home()} + extraArgs);
-    if (!p.waitForStarted(30000)) {
-        r.output = QStringLiteral("<did not start: %1>").arg(p.errorString());
-        return r;
-    }
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.output = QStringLiteral("<timed out: %1>").arg(p.errorString()) + QString::fromUtf8(p.readAll());
-        return r;
-    }
-    r.output = QString::fromUtf8(p.readAll());
-    r.killed = p.exitStatus() == QProcess::CrashExit;
-    r.exitCode = r.killed ? -1 : p.exitCode();
     for (const QString &line : r.output.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("MSG ")))
             r.messages << line.mid(4);
@@ -313,6 +425,14 @@ ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mod
     if (count.open(QIODevice::ReadOnly))
         r.watchedCalls = count.readAll().trimmed().toLong();
     QFile::remove(countFile);
+    QFile trace(traceFile);
+    if (trace.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : trace.readAll().split('\n')) {
+            if (!line.isEmpty())
+                r.writes << faultWriteKind(QString::fromUtf8(line), root());
+        }
+    }
+    QFile::remove(traceFile);
     return r;
 }
 
@@ -411,6 +531,49 @@ QStringList snapshotDifferences(const QMap<QString, QString> &a, const QMap<QStr
     return out;
 }
 
+const FaultBaseline &faultBaseline(FaultFixture fixture)
+{
+    static std::mutex measuring;
+    const std::lock_guard<std::mutex> once(measuring);
+    static QMap<int, FaultBaseline> cache;
+    const int key = int(fixture);
+    if (!cache.contains(key)) {
+        FaultBaseline b;
+        FaultInstall clean(fixture);
+        const ChildRun first = clean.run();
+        EXPECT_TRUE(first.opened()) << first.output.toStdString();
+        b.calls = first.watchedCalls;
+        b.writes = first.writes;
+        b.marks = first.marks;
+        EXPECT_EQ(b.writes.size(), b.calls) << "the shim's trace and its count disagree";
+        b.firstSnapshot = clean.snapshot();
+        const ChildRun second = clean.run();
+        EXPECT_TRUE(second.opened()) << second.output.toStdString();
+        b.snapshot = clean.snapshot();
+        cache.insert(key, b);
+    }
+    return cache[key];
+}
+
+void faultCheckRecovery(const FaultInstall &install, const FaultBaseline &base)
+{
+    const ChildRun again = install.run();
+    ASSERT_TRUE(again.opened()) << "the normal start after the fault did not complete:\n" << again.output.toStdString();
+    QMap<QString, QString> now = install.snapshot();
+    const bool asFirst = snapshotDifferences(base.firstSnapshot, now).isEmpty();
+    if (!asFirst && !snapshotDifferences(base.snapshot, now).isEmpty()) {
+        // A set made again by this start: the one after it settles what any first start leaves.
+        const ChildRun settled = install.run();
+        ASSERT_TRUE(settled.opened()) << settled.output.toStdString();
+        now = install.snapshot();
+    }
+    if (!asFirst) {
+        EXPECT_EQ(snapshotDifferences(base.snapshot, now).join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(install.leftovers().join(QLatin1Char('\n')).toStdString(), "");
+}
+
 int faultLanes()
 {
     const int asked = qEnvironmentVariableIntValue("LW_FAULT_LANES");
@@ -426,8 +589,12 @@ void faultInParallel(int count, const std::function<void(int)> &work, int lanes)
     lanes = qMin(lanes, count);
     std::atomic<int> next{0};
     const auto lane = [&]() {
+        FaultChildServer server;
+        FaultChildServer *const outer = tFaultLaneServer;
+        tFaultLaneServer = &server;
         for (int i = next++; i < count; i = next++)
             work(i);
+        tFaultLaneServer = outer;
     };
     if (lanes <= 1) {
         lane();
@@ -457,6 +624,100 @@ QList<long> faultSample(long calls, int wanted)
     if (at.last() != calls)
         at << calls;
     return at;
+}
+
+QString faultWriteKind(const QString &traceLine, const QString &root)
+{
+    const int afterNumber = traceLine.indexOf(QLatin1Char(' '));
+    const int afterCall = traceLine.indexOf(QLatin1Char(' '), afterNumber + 1);
+    if (afterNumber < 0 || afterCall < 0)
+        return traceLine;
+    const QString call = traceLine.mid(afterNumber + 1, afterCall - afterNumber - 1);
+    QString file = traceLine.mid(afterCall + 1);
+    if (file.startsWith(root + QLatin1Char('/')))
+        file = file.mid(root.size() + 1);
+    // A file made without a name (linked in place once written) is "#<inode> (deleted)"; a save's
+    // temporary copy ends in six random characters after the name it replaces.
+    static const QRegularExpression unnamed(QStringLiteral("#\\d+ \\(deleted\\)$"));
+    static const QRegularExpression temporary(QStringLiteral("(\\.(?:ini|json|sys))\\.[A-Za-z0-9]{6}$"));
+    file.replace(unnamed, QStringLiteral("<temp>"));
+    file.replace(temporary, QStringLiteral("\\1.<temp>"));
+    QString kind = QStringLiteral("write");
+    if (call.startsWith(QLatin1String("ftruncate")))
+        kind = QStringLiteral("cut");
+    else if (call.startsWith(QLatin1String("rename")))
+        kind = QStringLiteral("rename");
+    else if (call.startsWith(QLatin1String("link")))
+        kind = QStringLiteral("link");
+    return kind + QLatin1Char(' ') + file;
+}
+
+QList<long> faultKindSample(const QStringList &writes, int spread, long from, long to)
+{
+    const long calls = writes.size();
+    if (to <= 0 || to > calls)
+        to = calls;
+    from = qMax(1L, from);
+    QSet<long> at;
+    if (from > to)
+        return {};
+    at << from << to;
+    QSet<QString> seen;
+    for (long n = from; n <= to; ++n) {
+        const QString &kind = writes.at(n - 1);
+        if (!seen.contains(kind)) {
+            seen.insert(kind);
+            at << n;
+        }
+    }
+    if (spread > 1 && to > from) {
+        const double stride = double(to - from) / double(spread + 1);
+        for (int i = 1; i <= spread; ++i)
+            at << qBound(from, long(from + i * stride + 0.5), to);
+    }
+    QList<long> out(at.cbegin(), at.cend());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QList<long> faultRunEnds(const QStringList &writes, long from, long to)
+{
+    QList<long> out;
+    from = qMax(1L, from);
+    to = qMin(to, long(writes.size()));
+    for (long n = from; n <= to; ++n) {
+        const bool first = n == from || writes.at(n - 1) != writes.at(n - 2);
+        const bool last = n == to || writes.at(n - 1) != writes.at(n);
+        if (first || last)
+            out << n;
+    }
+    return out;
+}
+
+QList<long> faultPointsToTry(const QList<long> &points, long calls)
+{
+    const QString asked = qEnvironmentVariable("LW_FAULT_POINTS");
+    if (!asked.isEmpty()) {
+        QList<long> only;
+        for (const QString &n : asked.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            only << n.trimmed().toLong();
+        return only;
+    }
+    if (qEnvironmentVariableIntValue("LW_FAULT_EVERY") == 1) {
+        QList<long> every;
+        for (long n = 1; n <= calls; ++n)
+            every << n;
+        return every;
+    }
+    return points;
+}
+
+QString faultPointName(const QStringList &writes, long n)
+{
+    return QStringLiteral("write %1 of %2 (%3)")
+        .arg(n)
+        .arg(writes.size())
+        .arg(n >= 1 && n <= writes.size() ? writes.at(n - 1) : QStringLiteral("not in the clean run"));
 }
 
 } // namespace lwtest

@@ -32,6 +32,9 @@ struct ChildRun {
     long watchedCalls = -1; // file-changing calls below the folder (only when the run ended normally)
     long scenarioCalls = -1; // those made inside a scenario's unit of work ("CALLS n"; -1 when not reached)
     bool scenarioSaved = false; // the unit of work reported success ("SAVED 1")
+    // The watched calls in their order, "<kind> <file>" (faultWriteKind): what the n-th write was, for
+    // choosing fault points by kind and for naming a point in a failure.
+    QStringList writes;
     bool opened() const { return !killed && exitCode == 0; }
 };
 
@@ -76,10 +79,29 @@ private:
 // The differences of two snapshots, one line each ("only in a", "only in b", "differs").
 QStringList snapshotDifferences(const QMap<QString, QString> &a, const QMap<QString, QString> &b);
 
+// What a clean start on a fixture does and leaves, run once per test program and fixture: its writes, its
+// marks, the snapshot after it and the snapshot after a second, normal start.
+struct FaultBaseline {
+    long calls = 0;
+    QStringList writes;        // ChildRun::writes of the clean first start
+    QMap<QString, long> marks; // ChildRun::marks of it
+    QMap<QString, QString> firstSnapshot; // what a clean first start leaves
+    QMap<QString, QString> snapshot;      // and the start after it
+};
+const FaultBaseline &faultBaseline(FaultFixture fixture);
+
+// After a fault: the next normal start completes and gives what a clean first start leaves, or (with one more
+// start, which settles what any first start leaves) what the clean start after it leaves; every database
+// passes its integrity check and no half-made set is left. An installation the same as a clean first
+// start's, or as the start after it, goes on as that one did: no further start is needed to show it.
+void faultCheckRecovery(const FaultInstall &install, const FaultBaseline &base);
+
 // Runs work(0) .. work(count - 1), each once, on `lanes` threads at once (0: LW_FAULT_LANES, or half the
 // processors, 2 to 4): for fault points that each use an installation of their own, so that their child
 // processes run side by side. `work` may use gtest's EXPECT/ASSERT (an ASSERT ends only that call) and
-// every FaultInstall member; it must not touch what another call uses.
+// every FaultInstall member; it must not touch what another call uses. The starts of a lane are forked from
+// one waiting child of the lane's own (lw_fault_child serve), each with the environment and arguments a
+// start of its own would get.
 void faultInParallel(int count, const std::function<void(int)> &work, int lanes = 0);
 // The lanes faultInParallel uses by default.
 int faultLanes();
@@ -87,5 +109,25 @@ int faultLanes();
 // The points inside a unit of work of `calls` writes to kill at: about `wanted` of them, spread evenly, the first
 // and the last included; every one when LW_FAULT_EVERY=1.
 QList<long> faultSample(long calls, int wanted);
+
+// A line of the shim's trace ("<n> <call> <path>") as "<kind> <file>": the kind of call (write: data written;
+// cut: a file truncated; rename; link: a file put in place by a link) and the file relative to `root`, a
+// temporary name written as <temp> (a file not yet linked, a save's temporary copy) so that every run
+// names its writes alike.
+QString faultWriteKind(const QString &traceLine, const QString &root);
+
+// The writes `from`..`to` (1-based, inclusive; 0 for `to`: the last) of a clean run to fail at, chosen from
+// its `writes` (ChildRun::writes): the first and the last, the first write of every kind on every file (what
+// a step of the start begins with: the first page of a journal, the first write of a copy, a rename, ...),
+// and `spread` more spread evenly, for the middle of the long steps. Sorted, each once.
+QList<long> faultKindSample(const QStringList &writes, int spread, long from = 1, long to = 0);
+// The first and the last write of every run of writes of one kind on one file in `from`..`to`: every boundary
+// between two steps, and a step cut short before its last write.
+QList<long> faultRunEnds(const QStringList &writes, long from, long to);
+// The points a fault test tries: `points`; every write 1..calls with LW_FAULT_EVERY=1; only the listed
+// ones with LW_FAULT_POINTS=n,m,... (to run again the points a failure named).
+QList<long> faultPointsToTry(const QList<long> &points, long calls);
+// "write n of N (<kind> <file>)" for a failure's message.
+QString faultPointName(const QStringList &writes, long n);
 
 } // namespace lwtest

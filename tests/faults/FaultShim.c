@@ -12,6 +12,13 @@
  *                   a disk that fills up while the program waits for the user (a test creates it then)
  *   LW_FAULT_FILE_MAX   a size in bytes: a watched write that would make its file larger fails with ENOSPC,
  *                   as a disk with room for small files but not for a large one
+ *   LW_FAULT_TRACE  a file (absolute path, outside the folder) that receives one line per watched call:
+ *                   "<n> <call> <path>", so that a test can choose its fault points by the kind of call and
+ *                   the file it changes
+ *
+ * The flushes of watched files are counted but not made: the shim's crash is a killed process, whose
+ * written data the kernel keeps, so a real flush would change nothing a test can see and costs a round trip
+ * to the disk per commit, which a loaded machine makes long.
  *
  * Threading: the counter is atomic; the folder test reads /proc/self/fd, so it costs a system call per
  * watched write, which the tests can afford. Errors: a call that is not watched goes straight through. */
@@ -39,6 +46,7 @@ static atomic_long shimSyncs; /* fsync and fdatasync calls on watched files (nev
 static int shimReady;
 static char shimFullWhen[PATH_MAX];
 static long long shimFileMax; /* 0: no limit */
+static char shimTrace[PATH_MAX];
 
 static void shimSet(const char *dir, const char *mode, long at)
 {
@@ -69,6 +77,9 @@ static void shimInit(void)
     shimSet(getenv("LW_FAULT_DIR"), getenv("LW_FAULT_MODE"), at ? atol(at) : 0);
     const char *fileMax = getenv("LW_FAULT_FILE_MAX");
     shimFileMax = fileMax ? atoll(fileMax) : 0;
+    const char *trace = getenv("LW_FAULT_TRACE");
+    if (trace && *trace && strlen(trace) < sizeof shimTrace)
+        strcpy(shimTrace, trace);
     const char *when = getenv("LW_FAULT_FULL_WHEN");
     if (when && *when && strlen(when) < sizeof shimFullWhen)
         strcpy(shimFullWhen, when);
@@ -85,6 +96,16 @@ long lw_fault_arm(const char *dir, const char *mode, long at)
     return before;
 }
 
+/* For a process forked from a waiting copy of the program (which watched nothing): reads the environment
+ * again as at a start, and counts from zero. */
+void lw_fault_reload(void)
+{
+    shimReady = 0;
+    shimTrace[0] = 0;
+    shimFullWhen[0] = 0;
+    shimInit();
+}
+
 static int shimUnder(const char *path)
 {
     if (!shimDirLen || !path)
@@ -92,15 +113,15 @@ static int shimUnder(const char *path)
     return strncmp(path, shimDir, shimDirLen) == 0 && (path[shimDirLen] == '/' || path[shimDirLen] == 0);
 }
 
-static int shimFdWatched(int fd)
+/* Whether fd is a file below the folder; its path goes to target (PATH_MAX bytes). */
+static int shimFdWatched(int fd, char *target)
 {
     shimInit();
     if (!shimDirLen || fd < 0)
         return 0;
     char link[64];
-    char target[PATH_MAX];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = readlink(link, target, sizeof target - 1);
+    const ssize_t n = readlink(link, target, PATH_MAX - 1);
     if (n <= 0)
         return 0;
     target[n] = 0;
@@ -129,10 +150,35 @@ static int shimPathWatched(int dirfd, const char *path)
     return shimUnder(base);
 }
 
-/* Counts one watched call: 0 lets it through, -1 makes it fail with ENOSPC. Kills at the chosen call. */
-static int shimCount(int isWrite)
+#define SHIM_REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
+/* One line of LW_FAULT_TRACE, written in one call so that the lines of threads do not mix. */
+static void shimTraceCall(long n, const char *call, const char *path)
+{
+    if (!shimTrace[0])
+        return;
+    static __typeof__(&open) realOpen;
+    static __typeof__(&write) realWrite;
+    if (!realOpen)
+        realOpen = SHIM_REAL(open);
+    if (!realWrite)
+        realWrite = SHIM_REAL(write);
+    char line[PATH_MAX + 64];
+    const int len = snprintf(line, sizeof line, "%ld %s %s\n", n, call, path ? path : "?");
+    const int fd = realOpen(shimTrace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    if (len > 0)
+        (void)realWrite(fd, line, (size_t)(len < (int)sizeof line ? len : (int)sizeof line - 1));
+    close(fd);
+}
+
+/* Counts one watched call (`call` on `path`): 0 lets it through, -1 makes it fail with ENOSPC. Kills at the
+ * chosen call. */
+static int shimCount(int isWrite, const char *call, const char *path)
 {
     const long n = atomic_fetch_add(&shimCalls, 1) + 1;
+    shimTraceCall(n, call, path);
     if (isWrite && shimFullWhen[0] && access(shimFullWhen, F_OK) == 0)
         return -1;
     if (shimAt <= 0 || n < shimAt)
@@ -143,8 +189,6 @@ static int shimCount(int isWrite)
         return -1;
     return 0;
 }
-
-#define SHIM_REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
 /* True when a write of count bytes at offset (-1: the file's current position) would make the file larger
  * than LW_FAULT_FILE_MAX allows. */
@@ -160,9 +204,10 @@ static int shimTooLarge(int fd, long long offset, long long count)
 ssize_t write(int fd, const void *buf, size_t count)
 {
     static __typeof__(&write) real;
+    char path[PATH_MAX];
     if (!real)
         real = SHIM_REAL(write);
-    if (count > 0 && shimFdWatched(fd) && (shimCount(1) < 0 || shimTooLarge(fd, -1, (long long)count))) {
+    if (count > 0 && shimFdWatched(fd, path) && (shimCount(1, "write", path) < 0 || shimTooLarge(fd, -1, (long long)count))) {
         errno = ENOSPC;
         return -1;
     }
@@ -172,9 +217,10 @@ ssize_t write(int fd, const void *buf, size_t count)
 ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
 {
     static __typeof__(&pwrite) real;
+    char path[PATH_MAX];
     if (!real)
         real = SHIM_REAL(pwrite);
-    if (count > 0 && shimFdWatched(fd) && (shimCount(1) < 0 || shimTooLarge(fd, (long long)offset, (long long)count))) {
+    if (count > 0 && shimFdWatched(fd, path) && (shimCount(1, "pwrite", path) < 0 || shimTooLarge(fd, (long long)offset, (long long)count))) {
         errno = ENOSPC;
         return -1;
     }
@@ -184,9 +230,10 @@ ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
 ssize_t pwrite64(int fd, const void *buf, size_t count, off64_t offset)
 {
     static __typeof__(&pwrite64) real;
+    char path[PATH_MAX];
     if (!real)
         real = SHIM_REAL(pwrite64);
-    if (count > 0 && shimFdWatched(fd) && (shimCount(1) < 0 || shimTooLarge(fd, (long long)offset, (long long)count))) {
+    if (count > 0 && shimFdWatched(fd, path) && (shimCount(1, "pwrite64", path) < 0 || shimTooLarge(fd, (long long)offset, (long long)count))) {
         errno = ENOSPC;
         return -1;
     }
@@ -196,9 +243,10 @@ ssize_t pwrite64(int fd, const void *buf, size_t count, off64_t offset)
 ssize_t writev(int fd, const struct iovec *iov, int iovcnt)
 {
     static __typeof__(&writev) real;
+    char path[PATH_MAX];
     if (!real)
         real = SHIM_REAL(writev);
-    if (iovcnt > 0 && shimFdWatched(fd) && shimCount(1) < 0) {
+    if (iovcnt > 0 && shimFdWatched(fd, path) && shimCount(1, "writev", path) < 0) {
         errno = ENOSPC;
         return -1;
     }
@@ -208,20 +256,22 @@ ssize_t writev(int fd, const struct iovec *iov, int iovcnt)
 int ftruncate(int fd, off_t length)
 {
     static __typeof__(&ftruncate) real;
+    char path[PATH_MAX];
     if (!real)
         real = SHIM_REAL(ftruncate);
-    if (shimFdWatched(fd))
-        shimCount(0);
+    if (shimFdWatched(fd, path))
+        shimCount(0, "ftruncate", path);
     return real(fd, length);
 }
 
 int ftruncate64(int fd, off64_t length)
 {
     static __typeof__(&ftruncate64) real;
+    char path[PATH_MAX];
     if (!real)
         real = SHIM_REAL(ftruncate64);
-    if (shimFdWatched(fd))
-        shimCount(0);
+    if (shimFdWatched(fd, path))
+        shimCount(0, "ftruncate", path);
     return real(fd, length);
 }
 
@@ -231,7 +281,7 @@ int rename(const char *from, const char *to)
     if (!real)
         real = SHIM_REAL(rename);
     if (shimPathWatched(AT_FDCWD, to))
-        shimCount(0);
+        shimCount(0, "rename", to);
     return real(from, to);
 }
 
@@ -241,7 +291,7 @@ int renameat(int fromDir, const char *from, int toDir, const char *to)
     if (!real)
         real = SHIM_REAL(renameat);
     if (shimPathWatched(toDir, to))
-        shimCount(0);
+        shimCount(0, "renameat", to);
     return real(fromDir, from, toDir, to);
 }
 
@@ -251,7 +301,7 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
     if (!real)
         real = SHIM_REAL(renameat2);
     if (shimPathWatched(toDir, to))
-        shimCount(0);
+        shimCount(0, "renameat2", to);
     return real(fromDir, from, toDir, to, flags);
 }
 
@@ -261,7 +311,7 @@ int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
     if (!real)
         real = SHIM_REAL(linkat);
     if (shimPathWatched(toDir, to))
-        shimCount(0);
+        shimCount(0, "linkat", to);
     return real(fromDir, from, toDir, to, flags);
 }
 
@@ -281,20 +331,26 @@ long lw_fault_syncs(void)
 int fsync(int fd)
 {
     static __typeof__(&fsync) real;
+    char path[PATH_MAX];
     if (!real)
         real = SHIM_REAL(fsync);
-    if (shimFdWatched(fd))
+    if (shimFdWatched(fd, path)) {
         atomic_fetch_add(&shimSyncs, 1);
+        return 0;
+    }
     return real(fd);
 }
 
 int fdatasync(int fd)
 {
     static __typeof__(&fdatasync) real;
+    char path[PATH_MAX];
     if (!real)
         real = SHIM_REAL(fdatasync);
-    if (shimFdWatched(fd))
+    if (shimFdWatched(fd, path)) {
         atomic_fetch_add(&shimSyncs, 1);
+        return 0;
+    }
     return real(fd);
 }
 

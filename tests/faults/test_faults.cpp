@@ -1,70 +1,35 @@
-// The start-up killed at, or denied disk space from, the n-th file write, for a sample of n spread over
-// the whole run (every n with LW_FAULT_EVERY=1): a normal start afterwards completes and holds exactly
-// what a clean start holds, every database passes its integrity check, no half-made account set is
-// left, and a full disk is told as such.
+// The start-up killed at, or denied disk space from, the n-th file write, for a sample of n that tries every
+// kind of write on every file (every n with LW_FAULT_EVERY=1), the points side by side, each on an
+// installation of its own: a normal start afterwards completes and holds exactly what a clean start holds,
+// every database passes its integrity check, no half-made account set is left, and a full disk is told
+// as such.
 #include "FaultRun.h"
 
 #include <QtGlobal>
+
+#include <atomic>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct FaultBaseline {
-    long calls = 0;
-    QMap<QString, QString> snapshot; // after a clean start and a second, normal one
-};
-
-const FaultBaseline &faultBaseline()
+// The writes of the start to fail at: the first and the last, the first of every kind on every file (each
+// step of the start: a journal begun, a copy, a settings file linked in place, a rename, a file cut back),
+// and four more spread over the run for the middle of the long steps (every kind is tried already; more of
+// them would only repeat a kind in the middle of a journal or a log). A write inside a run of writes to
+// one journal or log only cuts short what SQLite itself settles at the next open; every write is tried with
+// LW_FAULT_EVERY=1, and the points a failure names alone with LW_FAULT_POINTS.
+QList<long> faultStartPoints(const lwtest::FaultBaseline &base)
 {
-    static const FaultBaseline base = [] {
-        FaultBaseline b;
-        lwtest::FaultInstall clean;
-        const lwtest::ChildRun first = clean.run();
-        EXPECT_TRUE(first.opened()) << first.output.toStdString();
-        b.calls = first.watchedCalls;
-        const lwtest::ChildRun second = clean.run();
-        EXPECT_TRUE(second.opened()) << second.output.toStdString();
-        b.snapshot = clean.snapshot();
-        return b;
-    }();
-    return base;
-}
-
-// The points of the run to fail at: about `wanted` of them, spread evenly, the first and last included.
-QList<long> faultSample(long calls, int wanted)
-{
-    QList<long> at;
-    if (qEnvironmentVariableIntValue("LW_FAULT_EVERY") == 1)
-        wanted = int(calls);
-    const double stride = calls > wanted ? double(calls - 1) / double(wanted - 1) : 1.0;
-    for (double n = 1; long(n + 0.5) <= calls; n += stride) {
-        if (at.isEmpty() || at.last() != long(n + 0.5))
-            at << long(n + 0.5);
-    }
-    if (!at.isEmpty() && at.last() != calls)
-        at << calls;
-    return at;
-}
-
-void faultCheckRecovery(const lwtest::FaultInstall &install, const FaultBaseline &base)
-{
-    const lwtest::ChildRun again = install.run();
-    ASSERT_TRUE(again.opened()) << "the normal start after the fault did not complete:\n" << again.output.toStdString();
-    // The set is made again when the first one was interrupted; a second start then settles what
-    // any first start leaves, as in the clean baseline.
-    const lwtest::ChildRun settled = install.run();
-    ASSERT_TRUE(settled.opened()) << settled.output.toStdString();
-    EXPECT_EQ(lwtest::snapshotDifferences(base.snapshot, install.snapshot()).join(QLatin1Char('\n')).toStdString(), "");
-    EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
-    EXPECT_EQ(install.leftovers().join(QLatin1Char('\n')).toStdString(), "");
+    return lwtest::faultPointsToTry(lwtest::faultKindSample(base.writes, 4), base.calls);
 }
 
 } // namespace
 
 TEST(FaultInjection, TheCleanStartOpensTheSetWithItsStarterData)
 {
-    const FaultBaseline &base = faultBaseline();
+    const lwtest::FaultBaseline &base = lwtest::faultBaseline(lwtest::FaultFixture::Template);
     ASSERT_GT(base.calls, 10);
     // The made set holds the starter goods and groups of the default goods database.
     for (const char *table : {"Pub_CJB", "Pub_CJGroup"}) {
@@ -82,29 +47,41 @@ TEST(FaultInjection, TheCleanStartOpensTheSetWithItsStarterData)
 
 TEST(FaultInjection, KilledAtAFileWrite)
 {
-    const FaultBaseline &base = faultBaseline();
-    for (long n : faultSample(base.calls, 25)) {
-        SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << base.calls);
+    const lwtest::FaultBaseline &base = lwtest::faultBaseline(lwtest::FaultFixture::Template);
+    const QList<long> points = faultStartPoints(base);
+    std::atomic<int> killed{0};
+    lwtest::faultInParallel(int(points.size()), [&](int i) {
+        const long n = points.at(i);
+        SCOPED_TRACE(testing::Message() << "killed at " << lwtest::faultPointName(base.writes, n).toStdString()
+                                        << " (LW_FAULT_POINTS=" << n << " tries it alone)");
         lwtest::FaultInstall install;
         const lwtest::ChildRun faulted = install.run(lwtest::Fault::Kill, n);
         // A run that wrote less than the clean one (a write the system merged) ends before the kill.
         EXPECT_TRUE(faulted.killed || (faulted.opened() && faulted.watchedCalls < n)) << faulted.output.toStdString();
-        faultCheckRecovery(install, base);
-    }
+        if (faulted.killed)
+            ++killed;
+        lwtest::faultCheckRecovery(install, base);
+    });
+    std::printf("[ fault points ] killed at %lld of %ld writes (%d killed there), %d lanes\n",
+                static_cast<long long>(points.size()), base.calls, killed.load(), lwtest::faultLanes());
 }
 
 TEST(FaultInjection, DiskFullFromAFileWriteOn)
 {
-    const FaultBaseline &base = faultBaseline();
-    for (long n : faultSample(base.calls, 25)) {
-        SCOPED_TRACE(testing::Message() << "no space from write " << n << " of " << base.calls);
+    const lwtest::FaultBaseline &base = lwtest::faultBaseline(lwtest::FaultFixture::Template);
+    const QList<long> points = faultStartPoints(base);
+    lwtest::faultInParallel(int(points.size()), [&](int i) {
+        const long n = points.at(i);
+        SCOPED_TRACE(testing::Message() << "no space from " << lwtest::faultPointName(base.writes, n).toStdString()
+                                        << " on (LW_FAULT_POINTS=" << n << " tries it alone)");
         lwtest::FaultInstall install;
         const lwtest::ChildRun faulted = install.run(lwtest::Fault::DiskFull, n);
         ASSERT_FALSE(faulted.killed) << faulted.output.toStdString();
+        const QMap<QString, QString> left = install.snapshot();
         if (faulted.opened()) {
             // Reported as success: only when nothing was lost but a window placement or a remembered
             // setting, and that only when the status bar said so.
-            const QStringList lost = lwtest::snapshotDifferences(base.snapshot, install.snapshot());
+            const QStringList lost = lwtest::snapshotDifferences(base.snapshot, left);
             for (const QString &d : lost) {
                 EXPECT_TRUE(d.endsWith(QLatin1String("Prog/Data/kvcfg.sys|RegPostion")) || d.endsWith(QLatin1String("Prog/kvcfg.ini")))
                     << d.toStdString() << "\n" << faulted.output.toStdString();
@@ -118,7 +95,9 @@ TEST(FaultInjection, DiskFullFromAFileWriteOn)
                 << faulted.output.toStdString();
         }
         // The settings file that tells where the data lies is never emptied.
-        EXPECT_TRUE(install.snapshot().value(QStringLiteral("Prog/kvsys.ini")).contains(QLatin1String("RunInfo=0")));
-        faultCheckRecovery(install, base);
-    }
+        EXPECT_TRUE(left.value(QStringLiteral("Prog/kvsys.ini")).contains(QLatin1String("RunInfo=0")));
+        lwtest::faultCheckRecovery(install, base);
+    });
+    std::printf("[ fault points ] no space from %lld of %ld writes on, %d lanes\n", static_cast<long long>(points.size()),
+                base.calls, lwtest::faultLanes());
 }

@@ -1,79 +1,56 @@
 // The first start of a fresh installation killed at, or denied disk space from, the n-th file write, on the
 // shipped installation (the demo set becomes the first set) and on one whose configuration still needs the
-// merge of the default definitions. On the shipped installation every write from the copy of the
-// account-set list into the work folder to the open, listed set is tried, and a spread sample of the others;
-// on the merging one a sample of 24 writes before the list is looked at, the first and the last of them
-// included (the merge and the settings of the start: what follows is the shipped start's, tried there).
-// Every write of both with LW_FAULT_EVERY=1. The points run side by side, each on an installation of its
-// own (faultInParallel).
+// merge of the default definitions, at every kind of write on every file and at the ends of every run of
+// writes of the step from the copy of the account-set list to the open, listed set (firstStartPoints). Every
+// write of both with LW_FAULT_EVERY=1. The points run side by side, each on an installation of its own
+// (faultInParallel).
 // After the next normal start the list names the set, the set holds exactly a clean start's rows, every
 // database passes its check and nothing half made is left; a full disk that the start went past was told,
 // and cost at most a window placement or a remembered setting.
 #include "FaultRun.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ostream>
 
 namespace {
 
-struct FirstStartBaseline {
-    long calls = 0;
-    long listStart = 0; // writes before the account-set list is looked at
-    long listEnd = 0;   // writes until the set is open and listed
-    QMap<QString, QString> firstSnapshot; // what a clean first start leaves
-    QMap<QString, QString> snapshot;      // and the start after it
-};
-
-const FirstStartBaseline &firstStartBaseline(lwtest::FaultFixture fixture)
+// Writes before the account-set list is looked at, and until the set is open and listed.
+long firstStartListStart(const lwtest::FaultBaseline &base)
 {
-    static QMap<int, FirstStartBaseline> cache;
-    const int key = int(fixture);
-    if (!cache.contains(key)) {
-        FirstStartBaseline b;
-        lwtest::FaultInstall clean(fixture);
-        const lwtest::ChildRun first = clean.run();
-        EXPECT_TRUE(first.opened()) << first.output.toStdString();
-        b.calls = first.watchedCalls;
-        b.listStart = first.marks.value(QStringLiteral("manager"), 0);
-        b.listEnd = first.marks.value(QStringLiteral("listed"), 0);
-        b.firstSnapshot = clean.snapshot();
-        const lwtest::ChildRun second = clean.run();
-        EXPECT_TRUE(second.opened()) << second.output.toStdString();
-        b.snapshot = clean.snapshot();
-        cache.insert(key, b);
-    }
-    return cache[key];
+    return base.marks.value(QStringLiteral("manager"), 0);
 }
 
-// The writes a case tries: on the shipped installation every write from the list's copy to the listed set,
-// and about `spread` more over the whole start; on the merging one about twice `spread` before the list
-// (every write of the start with LW_FAULT_EVERY=1).
-QList<long> firstStartPoints(const FirstStartBaseline &base, lwtest::FaultFixture fixture, int spread)
+long firstStartListEnd(const lwtest::FaultBaseline &base)
 {
-    QSet<long> at;
-    if (qEnvironmentVariableIntValue("LW_FAULT_EVERY") == 1) {
-        for (long n = 1; n <= base.calls; ++n)
-            at.insert(n);
-    } else if (fixture == lwtest::FaultFixture::Merge) {
-        for (long n : lwtest::faultSample(base.listStart, 2 * spread))
-            at.insert(n);
+    return base.marks.value(QStringLiteral("listed"), 0);
+}
+
+// The writes a case tries. On the shipped installation the list's step (from the list's copy to the listed
+// set) is tried at the first and the last write of every run of writes to one file: every boundary between
+// two of its steps and every step cut before its last write; a kill elsewhere inside a run only cuts short a
+// journal, a log or a copy that SQLite or the next copy settles. Over the whole start the first write of every
+// kind on every file and `spread` more spread evenly. On the merging one the same over the writes before the
+// list, with twice the spread (the list's writes are the shipped start's, tried there). Every write of the
+// start with LW_FAULT_EVERY=1; the points a failure names alone with LW_FAULT_POINTS.
+QList<long> firstStartPoints(const lwtest::FaultBaseline &base, lwtest::FaultFixture fixture, int spread)
+{
+    QList<long> at;
+    if (fixture == lwtest::FaultFixture::Merge) {
+        at = lwtest::faultKindSample(base.writes, 2 * spread, 1, firstStartListStart(base));
     } else {
-        for (long n = base.listStart + 1; n <= base.listEnd; ++n)
-            at.insert(n);
-        const double stride = double(base.calls - 1) / double(spread - 1);
-        for (int i = 0; i < spread; ++i)
-            at.insert(qBound(1L, long(1 + i * stride + 0.5), base.calls));
+        at = lwtest::faultRunEnds(base.writes, firstStartListStart(base) + 1, firstStartListEnd(base))
+            + lwtest::faultKindSample(base.writes, spread);
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
     }
-    QList<long> out(at.cbegin(), at.cend());
-    std::sort(out.begin(), out.end());
-    return out;
+    return lwtest::faultPointsToTry(at, base.calls);
 }
 
 // The rows of a table of the work folder's files (the list, the set), wherever the work folder lies.
@@ -84,28 +61,6 @@ QString firstStartWorkRows(const QMap<QString, QString> &snapshot, const QString
             return it.value();
     }
     return QStringLiteral("<missing>");
-}
-
-// The next normal start gives what a clean first start leaves, or (with one more start, which settles what
-// any first start leaves) what the clean start after it leaves. An installation the same as a clean first
-// start's goes on as that one did: it needs no second start to show it.
-void firstStartCheckRecovery(const lwtest::FaultInstall &install, const FirstStartBaseline &base)
-{
-    const lwtest::ChildRun again = install.run();
-    ASSERT_TRUE(again.opened()) << "the normal start after the fault did not complete:\n" << again.output.toStdString();
-    QMap<QString, QString> now = install.snapshot();
-    const bool asFirst = lwtest::snapshotDifferences(base.firstSnapshot, now).isEmpty();
-    if (!asFirst && !lwtest::snapshotDifferences(base.snapshot, now).isEmpty()) {
-        // A set made again by this start: the one after it settles what any first start leaves.
-        const lwtest::ChildRun settled = install.run();
-        ASSERT_TRUE(settled.opened()) << settled.output.toStdString();
-        now = install.snapshot();
-    }
-    if (!asFirst) {
-        EXPECT_EQ(lwtest::snapshotDifferences(base.snapshot, now).join(QLatin1Char('\n')).toStdString(), "");
-    }
-    EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
-    EXPECT_EQ(install.leftovers().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // What a full disk may cost a start that goes on: a window placement and a remembered setting.
@@ -134,9 +89,9 @@ class FirstStartFault : public testing::TestWithParam<FirstStartCase> {};
 TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
 {
     const FirstStartCase &c = GetParam();
-    const FirstStartBaseline &base = firstStartBaseline(c.fixture);
+    const lwtest::FaultBaseline &base = lwtest::faultBaseline(c.fixture);
     ASSERT_GT(base.calls, 10);
-    ASSERT_GT(base.listEnd, base.listStart);
+    ASSERT_GT(firstStartListEnd(base), firstStartListStart(base));
     // A clean first start lists its set once, and the demo set keeps every row it was shipped with.
     const QStringList listed = firstStartWorkRows(base.snapshot, QStringLiteral("dbmng.sys|DBList")).split(QLatin1Char('\n'));
     ASSERT_EQ(listed.size(), 1) << listed.join(QLatin1Char('\n')).toStdString();
@@ -149,19 +104,23 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
         EXPECT_EQ(firstStartWorkRows(base.snapshot, QStringLiteral("LedgerwynData.sys|") + QLatin1String(table)), shipped);
     }
 
-    const QList<long> points = firstStartPoints(base, c.fixture, 12);
+    const QList<long> points = firstStartPoints(base, c.fixture, 6);
     std::atomic<int> told{0};
+    std::atomic<int> killed{0};
     lwtest::faultInParallel(int(points.size()), [&](int i) {
         // The first point that breaks the installation ends the case: the others would only repeat it.
         if (HasFatalFailure())
             return;
         const long n = points.at(i);
-        SCOPED_TRACE(testing::Message() << c.name << ": write " << n << " of " << base.calls << " (list "
-                                        << base.listStart << ".." << base.listEnd << ")");
+        SCOPED_TRACE(testing::Message() << c.name << ": " << lwtest::faultPointName(base.writes, n).toStdString()
+                                        << ", list " << firstStartListStart(base) << ".." << firstStartListEnd(base)
+                                        << " (LW_FAULT_POINTS=" << n << " tries it alone)");
         lwtest::FaultInstall install(c.fixture);
         const lwtest::ChildRun faulted = install.run(c.fault, n);
         if (c.fault == lwtest::Fault::Kill) {
             EXPECT_TRUE(faulted.killed || (faulted.opened() && faulted.watchedCalls < n)) << faulted.output.toStdString();
+            if (faulted.killed)
+                ++killed;
         } else {
             ASSERT_FALSE(faulted.killed) << faulted.output.toStdString();
             const QString said = faulted.messages.join(QLatin1Char('\n')) + QLatin1Char('\n') + faulted.notes.join(QLatin1Char('\n'));
@@ -184,11 +143,12 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
             if (said.contains(QStringLiteral("磁盘空间不足")))
                 ++told;
         }
-        firstStartCheckRecovery(install, base);
+        lwtest::faultCheckRecovery(install, base);
     });
-    std::printf("[ first start ] %s: %lld points tried of %ld writes (list %ld..%ld), %d told a full disk, %d lanes\n",
-                c.name, static_cast<long long>(points.size()), base.calls, base.listStart, base.listEnd, told.load(),
-                lwtest::faultLanes());
+    std::printf("[ first start ] %s: %lld points tried of %ld writes (list %ld..%ld), %d killed there, %d told a full disk, "
+                "%d lanes\n",
+                c.name, static_cast<long long>(points.size()), base.calls, firstStartListStart(base), firstStartListEnd(base),
+                killed.load(), told.load(), lwtest::faultLanes());
     RecordProperty("points", int(points.size()));
 }
 
@@ -274,7 +234,7 @@ TEST(UserSwitch, TheNewUsersLoginRowComesFirstOrNothingChanges)
 // next start installs the demo set as a clean start does.
 TEST(FirstStartDemo, NoRoomForTheDemoSetEndsTheStartNamed)
 {
-    const FirstStartBaseline &base = firstStartBaseline(lwtest::FaultFixture::Shipped);
+    const lwtest::FaultBaseline &base = lwtest::faultBaseline(lwtest::FaultFixture::Shipped);
     lwtest::FaultInstall install(lwtest::FaultFixture::Shipped);
     install.setShimVariable(QStringLiteral("LW_FAULT_FILE_MAX"), QStringLiteral("3000000"));
     const lwtest::ChildRun cramped = install.run();
@@ -284,7 +244,7 @@ TEST(FirstStartDemo, NoRoomForTheDemoSetEndsTheStartNamed)
     // Nor is a set that is not there listed.
     EXPECT_EQ(firstStartWorkRows(install.snapshot(), QStringLiteral("dbmng.sys|DBList")), QString());
     install.setShimVariable(QStringLiteral("LW_FAULT_FILE_MAX"), QString());
-    firstStartCheckRecovery(install, base);
+    lwtest::faultCheckRecovery(install, base);
 }
 
 } // namespace
