@@ -636,12 +636,9 @@ bool dlgWzdFile::checkAdmin(const std::shared_ptr<Quarrydb11> &db)
     return false;
 }
 
-void dlgWzdFile::removeRowAfterQuestion(int row, const QString &code)
+void dlgWzdFile::removeListRow(int row, const QString &code)
 {
-    grdPage->setRow(row);
-    grdPage->setRowSel(row);
-    if (!mdlGridEx::GridDelSelRows(grdPage, QString(), 0))
-        return;
+    grdPage->removeItem(row);
     const QString why = mdlAccountSets::DeleteListRow(*gDbMng, code);
     if (!why.isEmpty()) {
         lw::MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未能从帐套列表删除：") + why, lw::vbExclamation);
@@ -662,6 +659,20 @@ void dlgWzdFile::deleteSet()
     if (store->kind() == 1 && serverMachineRefuses(true))
         return;
 
+    // A set whose file or database is gone (deleted or moved by hand) has nothing left to back up, check or
+    // delete: only its row remains, and one question takes it from the list.
+    const bool gone = store->kind() == 0 ? !QFileInfo::exists(source) : !store->exists(code);
+    if (gone) {
+        const QString what = store->kind() == 0 ? QStringLiteral("文件“%1”").arg(QDir::toNativeSeparators(source))
+                                                : QStringLiteral("数据库“%1”").arg(code);
+        const int answer = lw::MsgBox(QStringLiteral("帐套【%1】的%2已不存在（可能已被删除或移走）。\n"
+                                                     "要把它从帐套列表中删除吗？不会删除任何文件或数据库。")
+                                          .arg(code, what),
+                                      lw::vbYesNo | lw::vbQuestion);
+        if (answer == lw::vbYes)
+            removeListRow(row, code);
+        return;
+    }
     // The set is checked on a connection of its own.
     auto db = std::make_shared<Quarrydb11>();
     db->SetDbType(store->kind());
@@ -677,9 +688,6 @@ void dlgWzdFile::deleteSet()
     }
     if (!connected) {
         lw::MsgBox(QStringLiteral("连接数据库服务器 ") + source + QStringLiteral(" 失败,无法删除！"), lw::vbExclamation);
-        const bool gone = store->kind() == 0 ? !QFileInfo::exists(source) : !store->exists(code);
-        if (gone)
-            removeRowAfterQuestion(row, code);
         return;
     }
     lw::MsgBox(store->kind() == 1
