@@ -37,10 +37,18 @@ QStringList SetFilesIn(const QString &folder)
 
 QString MoveSets(const QString &from, const QString &to)
 {
-    const QStringList files = SetFilesIn(from);
-    if (files.isEmpty())
+    const QStringList sets = SetFilesIn(from);
+    if (sets.isEmpty())
         return {};
     const QDir source(from);
+    // A set's journal files go with it: after a crash they hold committed rows the file itself lacks yet.
+    QStringList files;
+    for (const QString &f : sets) {
+        files << f;
+        for (const char *end : {"-wal", "-shm", "-journal"})
+            if (QFileInfo::exists(source.filePath(f + QLatin1String(end))))
+                files << f + QLatin1String(end);
+    }
     const QDir target(to);
     if (QDir::cleanPath(source.absolutePath()) == QDir::cleanPath(target.absolutePath()))
         return {};

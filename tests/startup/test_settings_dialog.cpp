@@ -298,7 +298,7 @@ TEST(SettingsDialog, AMovedWorkFolderFindsMovesOrAsksForTheSets)
         QStringList newAfter;   // and of the new one
         const char16_t *told;   // a part of the message
     };
-    const QStringList ours{QStringLiteral("Data/dbmng.sys"), QStringLiteral("LedgerwynData.sys")};
+    const QStringList ours{QStringLiteral("Data/dbmng.sys"), QStringLiteral("Journalled.sys"), QStringLiteral("LedgerwynData.sys")};
     const QStringList theirs{QStringLiteral("OtherData.sys")};
     const Case cases[] = {
         {"moved at the next start", false, lw::vbYes, true, {}, ours, u"新目录中还没有帐套"},
@@ -317,6 +317,22 @@ TEST(SettingsDialog, AMovedWorkFolderFindsMovesOrAsksForTheSets)
         if (c.newHasSets) {
             ASSERT_TRUE(lwtest::StartupEnv::makeDb(newWork + QStringLiteral("/OtherData.sys"),
                                                    QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY);")));
+        }
+        // A set left by a program that ended without closing it: its last rows are in its journal.
+        const QString journalled = oldWork + QStringLiteral("/Journalled.sys");
+        ASSERT_TRUE(lwtest::StartupEnv::makeDb(journalled, QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY);"
+                                                                          "PRAGMA journal_mode=WAL;")));
+        ASSERT_TRUE(QFile::copy(journalled, journalled + QStringLiteral(".copy")));
+        {
+            auto db = lwtest::StartupEnv::open(journalled);
+            ASSERT_TRUE(db->ExecSql(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            ASSERT_TRUE(db->ExecSql(QStringLiteral("INSERT INTO T VALUES (7)")));
+            // The files as a crash leaves them: the journal holds the row, the file does not.
+            ASSERT_TRUE(QFile::copy(journalled + QStringLiteral("-wal"), journalled + QStringLiteral(".wal")));
+            db->CloseDb();
+            QFile::remove(journalled);
+            ASSERT_TRUE(QFile::rename(journalled + QStringLiteral(".copy"), journalled));
+            ASSERT_TRUE(QFile::rename(journalled + QStringLiteral(".wal"), journalled + QStringLiteral("-wal")));
         }
         mdlReg::SetRegSetting(QStringLiteral("DftPathWork"), oldWork);
         gDftPathWork = oldWork;
@@ -339,6 +355,9 @@ TEST(SettingsDialog, AMovedWorkFolderFindsMovesOrAsksForTheSets)
         EXPECT_EQ(mdlWorkFolder::SetFilesIn(oldWork), c.oldAfter);
         EXPECT_EQ(mdlWorkFolder::SetFilesIn(newWork), c.newAfter);
         if (c.answer == lw::vbYes) {
+            EXPECT_EQ(lwtest::StartupEnv::query(newWork + QStringLiteral("/Journalled.sys"), QStringLiteral("select ID from T")),
+                      QStringList(QStringLiteral("7")));
+            EXPECT_FALSE(QFileInfo::exists(oldWork + QStringLiteral("/Journalled.sys-wal")));
             EXPECT_EQ(lwtest::StartupEnv::query(newWork + QStringLiteral("/LedgerwynData.sys"),
                                                 QStringLiteral("select Value from Pub_ParmSet where Code='NeedAudit'")),
                       QStringList(QStringLiteral("1")));
