@@ -15,6 +15,7 @@
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemSetting.h"
 #include "startup/mdlWorkFolder.h"
+#include "users/mdlJxcLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -388,6 +389,8 @@ bool CompactAccountDb(frmMain *main)
         lw::MsgBox(QStringLiteral("压缩数据库失败：") + tool.GetLastError(), lw::vbExclamation);
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("CompactDB"), path, tool.GetLastError());
     } else {
+        if (reopened)
+            mdlJxc::AddLogInfoEx(*db, QFileInfo(path).fileName(), QStringLiteral("压缩数据"), QStringLiteral("压缩"), true);
         lw::MsgBox(QStringLiteral("已经成功压缩数据库了！"), lw::vbInformation);
     }
     if (!reopened) {

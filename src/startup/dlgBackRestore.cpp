@@ -15,6 +15,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "startup/mdlAccountSets.h"
 #include "startup/mdlServer.h"
+#include "users/mdlJxcLog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -283,6 +284,7 @@ bool dlgBackRestore::cmdBackup_Click()
                 lw::MsgBox(QStringLiteral("数据库备份失败！\n") + why, lw::vbCritical);
                 return false;
             }
+            mdlJxc::AddLogInfoEx(*m_db, name, QStringLiteral("备份数据"), QStringLiteral("备份"), true);
             lw::MsgBox(QStringLiteral("数据库") + dbName + QStringLiteral("备份成功！\n备份文件：")
                            + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
                        lw::vbInformation, mdlSoftParm::AppTitle());
@@ -308,6 +310,8 @@ bool dlgBackRestore::cmdBackup_Click()
             return false;
         }
         mblnSuccess = true;
+        // Who backed the set up and when goes into the set's own log (the backup itself stays as it was made).
+        mdlJxc::AddLogInfoEx(*m_db, name, QStringLiteral("备份数据"), QStringLiteral("备份"), true);
         lw::MsgBox(QStringLiteral("数据库备份成功！\n备份文件：") + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
                    lw::vbInformation, mdlSoftParm::AppTitle());
         return true;
@@ -378,6 +382,14 @@ bool dlgBackRestore::cmdRestore_Click()
                 return false;
             }
             mblnSuccess = true;
+            // The restored set's log says who restored it, from which backup and when.
+            Quarrydb11 restored;
+            restored.SetDbType(0);
+            restored.SetDataSource(accountFile);
+            if (restored.OpenDb()) {
+                mdlJxc::AddLogInfoEx(restored, QFileInfo(file).fileName(), QStringLiteral("恢复数据"), QStringLiteral("恢复"), true);
+                restored.CloseDb();
+            }
         }
         m_restored = true;
         const QString shown = dbKind() != 0 ? cmbDB->currentText() : cmbDB->currentText();

@@ -1,4 +1,5 @@
 #include "startup/dlgWzdFile.h"
+#include "users/mdlJxcLog.h"
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
@@ -506,6 +507,18 @@ void dlgWzdFile::ProcAddDelFile(int operation)
     }
 }
 
+namespace {
+
+// A new set is written to the log of the set that is open (who made it and when); at the first start no set
+// is open yet and nothing is written.
+void logSetCreated(const QString &code)
+{
+    if (gDbAdo && gDbAdo->IsOpen())
+        mdlJxc::AddLogInfoEx(*gDbAdo, code, QStringLiteral("新建帐套"), QStringLiteral("增加"), true);
+}
+
+} // namespace
+
 void dlgWzdFile::createSet()
 {
     std::unique_ptr<mdlAccountSets::AccountSetStore> store = mdlAccountSets::MakeStore();
@@ -538,6 +551,7 @@ void dlgWzdFile::createSet()
             lw::MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + why, lw::vbExclamation);
             return;
         }
+        logSetCreated(code);
         registerRow(code, name, store->sourceOf(code));
         return;
     }
@@ -559,6 +573,7 @@ void dlgWzdFile::createSet()
         lw::MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + why, lw::vbInformation);
         return;
     }
+    logSetCreated(code);
     // The message names what the new set holds, so that nobody looks in it for what it does not have.
     lw::MsgBox(mdlAccountSets::NewServerSetMessage(code), lw::vbInformation);
     registerRow(code, name, store->sourceOf(code));

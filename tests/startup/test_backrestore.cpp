@@ -9,6 +9,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "core/Registry.h"
 #include "startup/RegisterStartup.h"
+#include "core/mdlSession.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/mdlAccountSets.h"
 #include "startup/mdlSoftParmDef.h"
@@ -343,6 +344,47 @@ TEST(BackRestoreDialog, RestoreListsTheBackupsAndKeepsTheReplacedSet)
                       QStringList(QStringLiteral("新名称")));
         }
     }
+}
+
+// A backup and a restore are written to the set's own log with who did them and when: the backup into the
+// set that was backed up, the restore into the set as restored.
+TEST(BackRestoreDialog, BackupAndRestoreAreLoggedWithTheUserAndTheTime)
+{
+    BackRestoreFixture f;
+    gCurUserName = QStringLiteral("管理员甲");
+    const QString since = QDateTime::currentDateTime().addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString logged = QStringLiteral("select LoginUserName || '|' || BillCode from Sys_Log where Operation='%1' and OccurTime>='%2'");
+    struct Case {
+        const char *name;
+        int operType;
+        const char16_t *operation;
+    };
+    const Case cases[] = {{"backup", 0, u"备份数据"}, {"restore", 1, u"恢复数据"}};
+    QString backupName;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dlgBackRestore dlg;
+        dlg.endProgram = [](int) {};
+        if (c.operType == 1)
+            gDbAdo->CloseDb();
+        dlg.Init(gDbAdo, c.operType);
+        dlg.Form_Load();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        if (c.operType == 0) {
+            backupName = dlg.txtFileName->text();
+            ASSERT_TRUE(dlg.cmdBackup_Click());
+        } else {
+            dlg.txtFileName->setText(f.backupDir + QLatin1Char('/') + backupName);
+            ASSERT_TRUE(dlg.cmdRestore_Click()) << msg.last().text.toStdString();
+        }
+        if (gDbAdo->IsOpen())
+            gDbAdo->CloseDb();
+        EXPECT_EQ(lwtest::StartupEnv::query(f.account, logged.arg(QString::fromUtf16(c.operation), since)),
+                  QStringList(QStringLiteral("管理员甲|") + backupName));
+        gDbAdo->OpenDb();
+    }
+    gCurUserName.clear();
 }
 
 TEST(BackRestoreDialog, DecliningTheRestoreQuestionLeavesTheSetOpen)
