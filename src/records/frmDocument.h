@@ -188,6 +188,9 @@ public:
     void RefreshRows(const QString &table, const QList<int> &ids);
     // The same in every open record list of the main window.
     static void RefreshRowsEverywhere(const QString &table, const QList<int> &ids);
+    // Every open record list whose table is one of `tables` is read again as its refresh command reads it
+    // (after tables were emptied behind the lists' back).
+    static void ReloadListsEverywhere(const QStringList &tables);
     // Opens the bill of the tab grid's first selected row (its ID and Code, the bill type `orderType`) in the
     // bill editor, without waiting, after the open right of that bill type; an open bill editor is closed
     // first (through its own save question). False when nothing was opened.

@@ -207,6 +207,15 @@ void frmDocument::RefreshRowsEverywhere(const QString &table, const QList<int> &
             doc->RefreshRows(table, ids);
 }
 
+void frmDocument::ReloadListsEverywhere(const QStringList &tables)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *doc = qobject_cast<frmDocument *>(w); doc && tables.contains(doc->GetTableName(), Qt::CaseInsensitive)) {
+            doc->LoadNavigate();
+            doc->LoadRecordList(lwrecords::SqlCondition(), 0);
+        }
+}
+
 bool frmDocument::ProcSeeOrder(int orderType)
 {
     QString code;

@@ -14,6 +14,8 @@
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemSetting.h"
+#include "startup/mdlWorkFolder.h"
+#include "users/mdlJxcLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +98,15 @@ void wzdTellCopyFailed(const QString &source, const QString &target)
 
 bool openSingleUserManager(bool bShowWizard, bool &result)
 {
+    // A move of the sets into a new work folder, chosen in the settings dialog, is done at the start,
+    // before anything opens them and before a missing manager or set would be made afresh.
+    if (!bShowWizard && gRunInfo != 1) {
+        const QString moveFailed = mdlWorkFolder::RunPendingMove(gDftPathWork);
+        if (!moveFailed.isEmpty()) {
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), gDftPathWork, moveFailed);
+            lw::MsgBox(moveFailed, lw::vbExclamation);
+        }
+    }
     const QString path = ManagerFilePath();
     // Made when missing, mended when empty, damaged or not a list (the old file kept beside it).
     const ManagerFileResult prepared = PrepareManagerFile(path, ManagerSourcePath());
@@ -378,6 +389,8 @@ bool CompactAccountDb(frmMain *main)
         lw::MsgBox(QStringLiteral("压缩数据库失败：") + tool.GetLastError(), lw::vbExclamation);
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("CompactDB"), path, tool.GetLastError());
     } else {
+        if (reopened)
+            mdlJxc::AddLogInfoEx(*db, QFileInfo(path).fileName(), QStringLiteral("压缩数据"), QStringLiteral("压缩"), true);
         lw::MsgBox(QStringLiteral("已经成功压缩数据库了！"), lw::vbInformation);
     }
     if (!reopened) {

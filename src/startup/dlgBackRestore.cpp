@@ -15,6 +15,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "startup/mdlAccountSets.h"
 #include "startup/mdlServer.h"
+#include "users/mdlJxcLog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -77,6 +78,11 @@ dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
     grid->addWidget(cmbBrowFilePath, 2, 2);
     cmdBrowFolder = new QPushButton(QStringLiteral("打开"), this);
     grid->addWidget(cmdBrowFolder, 2, 3);
+    lblBackups = new QLabel(QStringLiteral("已有备份："), this);
+    grid->addWidget(lblBackups, 3, 0);
+    cmbBackups = new QComboBox(this);
+    cmbBackups->setObjectName(QStringLiteral("cmbBackups"));
+    grid->addWidget(cmbBackups, 3, 1, 1, 2);
     root->addLayout(grid);
 
     auto *frame = new QGroupBox(QStringLiteral("数据库类别："), this);
@@ -108,6 +114,9 @@ dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
     root->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmbDB, &QComboBox::activated, this, [this](int) { cmbDB_Click(); });
+    connect(cmbBackups, &QComboBox::activated, this, [this](int i) {
+        txtFileName->setText(QDir::toNativeSeparators(cmbBackups->itemData(i).toString()));
+    });
     connect(cmbBrow, &QPushButton::clicked, this, [this] { cmbBrow_Click(); });
     connect(cmbBrowFilePath, &QPushButton::clicked, this, [this] { cmbBrowFilePath_Click(); });
     connect(cmdBrowFolder, &QPushButton::clicked, this, [this] { cmdBrowFolder_Click(); });
@@ -154,6 +163,8 @@ void dlgBackRestore::Form_Load()
         cmdBrowFolder->setVisible(!restore);
         cmdRestore->setVisible(restore);
         cmbBrow->setVisible(restore);
+        lblBackups->setVisible(restore);
+        cmbBackups->setVisible(restore);
         m_loaded = true;
         LoadDBList();
     } catch (const std::exception &e) {
@@ -184,10 +195,38 @@ void dlgBackRestore::LoadDBList()
 void dlgBackRestore::cmbDB_Click()
 {
     if (m_operType != 0)
-        txtFileName->clear();
+        LoadBackupList();
     else
         txtFileName->setText(mdlAccountSets::BackupFileName(QDir::fromNativeSeparators(cmbDB->currentText()),
                                                             QDateTime::currentDateTime()));
+}
+
+void dlgBackRestore::LoadBackupList()
+{
+    cmbBackups->clear();
+    txtFileName->clear();
+    // Where backups are made: the backup folder and the folders the backup window remembers.
+    QStringList folders{gDftPathBackup};
+    for (int i = 0; i < cmbFilePath->count(); ++i)
+        folders << cmbFilePath->itemText(i);
+    const QString set = QDir::fromNativeSeparators(cmbDB->currentText());
+    const QStringList backups = mdlAccountSets::ListBackups(set, folders);
+    const QString stem = QFileInfo(set).fileName();
+    for (const QString &path : backups) {
+        const QString name = QFileInfo(path).fileName();
+        const QDateTime at = QDateTime::fromString(name.mid(stem.size(), 14), QStringLiteral("yyyyMMddHHmmss"));
+        cmbBackups->addItem(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("  ")
+                                + QDir::toNativeSeparators(path),
+                            path);
+    }
+    if (backups.isEmpty()) {
+        cmbBackups->addItem(QStringLiteral("（备份文件夹中没有该帐套的备份，请单击“...”选择备份文件）"));
+        cmbBackups->setEnabled(false);
+        return;
+    }
+    cmbBackups->setEnabled(true);
+    cmbBackups->setCurrentIndex(0);
+    txtFileName->setText(QDir::toNativeSeparators(backups.first()));
 }
 
 void dlgBackRestore::cmbBrow_Click()
@@ -245,6 +284,7 @@ bool dlgBackRestore::cmdBackup_Click()
                 lw::MsgBox(QStringLiteral("数据库备份失败！\n") + why, lw::vbCritical);
                 return false;
             }
+            mdlJxc::AddLogInfoEx(*m_db, name, QStringLiteral("备份数据"), QStringLiteral("备份"), true);
             lw::MsgBox(QStringLiteral("数据库") + dbName + QStringLiteral("备份成功！\n备份文件：")
                            + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
                        lw::vbInformation, mdlSoftParm::AppTitle());
@@ -270,6 +310,8 @@ bool dlgBackRestore::cmdBackup_Click()
             return false;
         }
         mblnSuccess = true;
+        // Who backed the set up and when goes into the set's own log (the backup itself stays as it was made).
+        mdlJxc::AddLogInfoEx(*m_db, name, QStringLiteral("备份数据"), QStringLiteral("备份"), true);
         lw::MsgBox(QStringLiteral("数据库备份成功！\n备份文件：") + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
                    lw::vbInformation, mdlSoftParm::AppTitle());
         return true;
@@ -330,7 +372,8 @@ bool dlgBackRestore::cmdRestore_Click()
             }
             m_db->CloseDb();
             lw::WaitCursor wait;
-            const QString why = mdlAccountSets::RestoreSetFile(file, accountFile);
+            const QString keepIn = gDftPathBackup.isEmpty() ? QFileInfo(accountFile).absolutePath() : gDftPathBackup;
+            const QString why = mdlAccountSets::RestoreSetFile(QDir::fromNativeSeparators(file), accountFile, keepIn, &mstrKeptCopy);
             wait.restore();
             if (!why.isEmpty()) {
                 mblnSuccess = false;
@@ -339,11 +382,22 @@ bool dlgBackRestore::cmdRestore_Click()
                 return false;
             }
             mblnSuccess = true;
+            // The restored set's log says who restored it, from which backup and when.
+            Quarrydb11 restored;
+            restored.SetDbType(0);
+            restored.SetDataSource(accountFile);
+            if (restored.OpenDb()) {
+                mdlJxc::AddLogInfoEx(restored, QFileInfo(file).fileName(), QStringLiteral("恢复数据"), QStringLiteral("恢复"), true);
+                restored.CloseDb();
+            }
         }
         m_restored = true;
         const QString shown = dbKind() != 0 ? cmbDB->currentText() : cmbDB->currentText();
-        lw::MsgBox(QStringLiteral("数据库") + shown + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！"), lw::vbInformation,
-                   mdlSoftParm::AppTitle());
+        lw::MsgBox((mstrKeptCopy.isEmpty() ? QString()
+                                           : QStringLiteral("恢复前的帐套已保存为：") + QDir::toNativeSeparators(mstrKeptCopy)
+                                                 + QStringLiteral("\n"))
+                       + QStringLiteral("数据库") + shown + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！"),
+                   lw::vbInformation, mdlSoftParm::AppTitle());
         close();
         if (endProgram)
             endProgram(0);

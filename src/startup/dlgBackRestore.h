@@ -39,6 +39,8 @@ public:
     void Form_Unload();
     void LoadDBList();
     void cmbDB_Click();
+    // Restore: lists the backups of the chosen set (see cmbBackups).
+    void LoadBackupList();
     void cmbBrow_Click();
     void cmbBrowFilePath_Click();
     void cmdBrowFolder_Click();
@@ -49,6 +51,12 @@ public:
     QLineEdit *txtFileName = nullptr;
     QPushButton *cmbBrow = nullptr;
     QLabel *lblFolder = nullptr;
+    // Restore: the backups of the set found in the backup folders, newest first; choosing one fills the
+    // backup field (the newest is chosen when the window opens).
+    QLabel *lblBackups = nullptr;
+    QComboBox *cmbBackups = nullptr;
+    // Restore: where the set as it was before the restore has been kept (empty before a restore).
+    QString mstrKeptCopy;
     QComboBox *cmbFilePath = nullptr;
     QPushButton *cmbBrowFilePath = nullptr;
     QPushButton *cmdBrowFolder = nullptr;

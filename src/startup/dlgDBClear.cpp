@@ -6,6 +6,7 @@
 #include "core/mdlSoftIdentity.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
+#include "records/frmDocument.h"
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
 
@@ -95,18 +96,42 @@ QStringList dlgDBClear::cmdOK_Click()
         lw::MsgBox(QStringLiteral("没有选中要清除的资料，请先在列表中勾选要清除的资料！"), lw::vbExclamation);
         return cleared;
     }
+    if (!m_db)
+        return cleared;
+    // What each marked group takes with it is counted and shown before the question, so the administrator
+    // sees the cost rows, plans and approvals that go with the cards and bills.
+    QList<QList<int>> recordTypes;
+    QStringList plan;
+    for (int i = 0; i < m_groups.size(); ++i) {
+        const mdlTableList::TableGroup &g = m_groups.at(i);
+        recordTypes << (gDbSys ? mdlTableList::RecordTypesOf(*gDbSys, g.tables) : QList<int>());
+        if (i >= lstTable->count() || lstTable->item(i)->checkState() != Qt::Checked)
+            continue;
+        const mdlTableList::GroupPreview preview = mdlTableList::PreviewGroup(*m_db, g, recordTypes.last());
+        QStringList parts;
+        for (const auto &t : preview.tables)
+            parts << (t.second < 0 ? QStringLiteral("%1（无法读取）").arg(t.first)
+                                   : QStringLiteral("%1 %2 条").arg(t.first).arg(t.second));
+        if (preview.approvals > 0)
+            parts << QStringLiteral("审批记录 %1 条").arg(preview.approvals);
+        plan << QStringLiteral("【%1】%2").arg(g.caption, parts.isEmpty() ? QStringLiteral("没有数据")
+                                                                           : parts.join(QStringLiteral("，")));
+    }
     const int answer = lw::MsgBox(
-        QStringLiteral("确定要删除选中资料吗？删除后将不能恢复，建议先备份后再删除，单击确定开始删除数据！"), lw::vbOKCancel | lw::vbQuestion);
-    if (answer != lw::vbOK || !m_db)
+        QStringLiteral("将清除以下数据：\n") + plan.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
+            + QStringLiteral("确定要删除选中资料吗？删除后将不能恢复，建议先备份后再删除，单击确定开始删除数据！"),
+        lw::vbOKCancel | lw::vbQuestion);
+    if (answer != lw::vbOK)
         return cleared;
     QStringList failures;
+    QStringList clearedTables;
     {
         lw::WaitCursor wait;
         for (int i = 0; i < lstTable->count() && i < m_groups.size(); ++i) {
             if (lstTable->item(i)->checkState() != Qt::Checked)
                 continue;
             const mdlTableList::TableGroup &g = m_groups.at(i);
-            const mdlTableList::ClearOutcome out = mdlTableList::ClearGroup(*m_db, g);
+            const mdlTableList::ClearOutcome out = mdlTableList::ClearGroup(*m_db, g, recordTypes.value(i));
             if (!out.ok) {
                 const QString line = QStringLiteral("【%1】%2：%3").arg(g.caption, out.failedTable, out.reason);
                 failures << line;
@@ -114,9 +139,13 @@ QStringList dlgDBClear::cmdOK_Click()
                 continue;
             }
             cleared << g.caption;
+            clearedTables << g.tables;
             mdlJxc::AddLogInfoEx(QStringLiteral("数据清理"), QStringLiteral("数据清理"), QStringLiteral("删除"), false);
         }
     }
+    // Open lists of what was emptied are read again, so no card that is gone stays on screen.
+    if (!clearedTables.isEmpty())
+        frmDocument::ReloadListsEverywhere(clearedTables);
     if (failures.isEmpty()) {
         lw::MsgBox(QStringLiteral("清除数据成功！"), lw::vbInformation);
     } else {

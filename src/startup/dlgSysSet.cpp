@@ -23,6 +23,7 @@
 #include "startup/mdlSystemEnv.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemSetting.h"
+#include "startup/mdlWorkFolder.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -405,7 +406,8 @@ void dlgSysSet::buildFiles(QWidget *page)
             return;
         QString why;
         if (!TypedFolder(r, typed, &why)) {
-            lw::MsgBox(why, lw::vbExclamation);
+            if (!why.isEmpty())
+                lw::MsgBox(why, lw::vbExclamation);
             *cancel = true;
         }
     });
@@ -425,17 +427,58 @@ void dlgSysSet::buildFiles(QWidget *page)
     layout->addWidget(share);
 }
 
-void dlgSysSet::ChooseFolder(int row, const QString &folder)
+bool dlgSysSet::ChooseFolder(int row, const QString &folder)
 {
     if (row < grdPath->fixedRows() || row >= grdPath->rows())
-        return;
-    if (folder.isEmpty() || folder == grdPath->textMatrix(row, 2))
-        return;
-    grdPath->setTextMatrix(row, 2, folder);
+        return false;
+    const QString old = grdPath->textMatrix(row, 2);
+    if (folder.isEmpty() || folder == old)
+        return false;
+    const bool workFolder = grdPath->rowData(row).text() == QLatin1String("DftPathWork");
+    // The account sets live in the work folder: a new folder without them would make the next start open a
+    // fresh set, and the company's cards, users and name would seem gone.
+    enum class SetMove { None, Found, Move, NewSet } move = SetMove::None;
+    if (workFolder && QDir::cleanPath(old) != QDir::cleanPath(folder)) {
+        const QStringList there = mdlWorkFolder::SetFilesIn(folder);
+        const QStringList here = mdlWorkFolder::SetFilesIn(old);
+        if (!there.isEmpty()) {
+            move = SetMove::Found;
+        } else if (!here.isEmpty()) {
+            const int answer = lw::MsgBox(
+                QStringLiteral("帐套目录将由“%1”改为“%2”，新目录中还没有帐套，原目录中的帐套文件：%3。\n\n"
+                               "单击“是”：下次启动时把帐套移到新目录，系统打开的仍是原来的帐套；\n"
+                               "单击“否”：不移动，下次启动时在新目录中新建一个帐套（原来的帐套留在原目录）；\n"
+                               "单击“取消”：不更改帐套目录。")
+                    .arg(QDir::toNativeSeparators(old), QDir::toNativeSeparators(folder), here.join(QStringLiteral("、"))),
+                lw::vbYesNoCancel | lw::vbQuestion);
+            if (answer == lw::vbYes)
+                move = SetMove::Move;
+            else if (answer == lw::vbNo)
+                move = SetMove::NewSet;
+            else
+                return false;
+        }
+    }
     // Stored at once, not at Apply: a folder chosen stays chosen after 取消.
     QString why;
-    if (!mdlReg::SetRegSettings({{grdPath->rowData(row).text(), folder}}, &why))
+    if (!mdlReg::SetRegSettings({{grdPath->rowData(row).text(), folder}}, &why)) {
         lw::MsgBox(QStringLiteral("文件位置没有保存：%1").arg(why), lw::vbExclamation);
+        return false;
+    }
+    grdPath->setTextMatrix(row, 2, folder);
+    if (!workFolder)
+        return true;
+    // A move chosen before and not yet done comes from the folder the sets are really in.
+    const QString pending = mdlWorkFolder::PendingMove();
+    if (move == SetMove::Move)
+        mdlWorkFolder::SetPendingMove(pending.isEmpty() ? old : pending);
+    else if (move != SetMove::None || QDir::cleanPath(pending) == QDir::cleanPath(folder))
+        mdlWorkFolder::SetPendingMove(QString());
+    if (move == SetMove::Found)
+        lw::MsgBox(QStringLiteral("新的帐套目录“%1”中已有帐套，下次启动时将打开这些帐套；原目录中的帐套保持不变。")
+                       .arg(QDir::toNativeSeparators(folder)),
+                   lw::vbInformation);
+    return true;
 }
 
 bool dlgSysSet::TypedFolder(int row, const QString &typed, QString *why)
@@ -450,7 +493,10 @@ bool dlgSysSet::TypedFolder(int row, const QString &typed, QString *why)
         *why = QStringLiteral("【%1】文件夹“%2”不存在，也不能创建，请重新输入！").arg(caption, folder);
         return false;
     }
-    ChooseFolder(row, folder);
+    if (!ChooseFolder(row, folder)) {
+        why->clear(); // the user kept the folder (he has been asked)
+        return false;
+    }
     grdPath->setEditText(folder);
     return true;
 }

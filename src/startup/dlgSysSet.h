@@ -152,8 +152,10 @@ public:
     QCheckBox *chkPrintByType = nullptr;
     lw::ui::FlexGrid *grdGroupPrint = nullptr;
 
-    // The folder choice of a row of the folder grid (the setting is stored at once).
-    void ChooseFolder(int row, const QString &folder);
+    // The folder choice of a row of the folder grid (the setting is stored at once). For the work folder the
+    // account sets are found in the new folder, moved there at the next start, or a new set is chosen; the
+    // administrator is asked which. False when the folder stays as it was.
+    bool ChooseFolder(int row, const QString &folder);
     // A folder typed into a row: kept (and stored as a choice) when it is a full path that exists or can be
     // made; false with *why naming the row otherwise.
     bool TypedFolder(int row, const QString &typed, QString *why);

@@ -1,4 +1,5 @@
 #include "startup/dlgWzdFile.h"
+#include "users/mdlJxcLog.h"
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
@@ -506,6 +507,18 @@ void dlgWzdFile::ProcAddDelFile(int operation)
     }
 }
 
+namespace {
+
+// A new set is written to the log of the set that is open (who made it and when); at the first start no set
+// is open yet and nothing is written.
+void logSetCreated(const QString &code)
+{
+    if (gDbAdo && gDbAdo->IsOpen())
+        mdlJxc::AddLogInfoEx(*gDbAdo, code, QStringLiteral("新建帐套"), QStringLiteral("增加"), true);
+}
+
+} // namespace
+
 void dlgWzdFile::createSet()
 {
     std::unique_ptr<mdlAccountSets::AccountSetStore> store = mdlAccountSets::MakeStore();
@@ -538,6 +551,7 @@ void dlgWzdFile::createSet()
             lw::MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + why, lw::vbExclamation);
             return;
         }
+        logSetCreated(code);
         registerRow(code, name, store->sourceOf(code));
         return;
     }
@@ -559,6 +573,7 @@ void dlgWzdFile::createSet()
         lw::MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + why, lw::vbInformation);
         return;
     }
+    logSetCreated(code);
     // The message names what the new set holds, so that nobody looks in it for what it does not have.
     lw::MsgBox(mdlAccountSets::NewServerSetMessage(code), lw::vbInformation);
     registerRow(code, name, store->sourceOf(code));
@@ -636,12 +651,9 @@ bool dlgWzdFile::checkAdmin(const std::shared_ptr<Quarrydb11> &db)
     return false;
 }
 
-void dlgWzdFile::removeRowAfterQuestion(int row, const QString &code)
+void dlgWzdFile::removeListRow(int row, const QString &code)
 {
-    grdPage->setRow(row);
-    grdPage->setRowSel(row);
-    if (!mdlGridEx::GridDelSelRows(grdPage, QString(), 0))
-        return;
+    grdPage->removeItem(row);
     const QString why = mdlAccountSets::DeleteListRow(*gDbMng, code);
     if (!why.isEmpty()) {
         lw::MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未能从帐套列表删除：") + why, lw::vbExclamation);
@@ -662,6 +674,20 @@ void dlgWzdFile::deleteSet()
     if (store->kind() == 1 && serverMachineRefuses(true))
         return;
 
+    // A set whose file or database is gone (deleted or moved by hand) has nothing left to back up, check or
+    // delete: only its row remains, and one question takes it from the list.
+    const bool gone = store->kind() == 0 ? !QFileInfo::exists(source) : !store->exists(code);
+    if (gone) {
+        const QString what = store->kind() == 0 ? QStringLiteral("文件“%1”").arg(QDir::toNativeSeparators(source))
+                                                : QStringLiteral("数据库“%1”").arg(code);
+        const int answer = lw::MsgBox(QStringLiteral("帐套【%1】的%2已不存在（可能已被删除或移走）。\n"
+                                                     "要把它从帐套列表中删除吗？不会删除任何文件或数据库。")
+                                          .arg(code, what),
+                                      lw::vbYesNo | lw::vbQuestion);
+        if (answer == lw::vbYes)
+            removeListRow(row, code);
+        return;
+    }
     // The set is checked on a connection of its own.
     auto db = std::make_shared<Quarrydb11>();
     db->SetDbType(store->kind());
@@ -677,9 +703,6 @@ void dlgWzdFile::deleteSet()
     }
     if (!connected) {
         lw::MsgBox(QStringLiteral("连接数据库服务器 ") + source + QStringLiteral(" 失败,无法删除！"), lw::vbExclamation);
-        const bool gone = store->kind() == 0 ? !QFileInfo::exists(source) : !store->exists(code);
-        if (gone)
-            removeRowAfterQuestion(row, code);
         return;
     }
     lw::MsgBox(store->kind() == 1

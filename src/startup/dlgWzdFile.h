@@ -77,7 +77,8 @@ private:
     void deleteSet();
     bool serverMachineRefuses(bool forDelete);
     bool checkAdmin(const std::shared_ptr<Quarrydb11> &db);
-    void removeRowAfterQuestion(int row, const QString &code);
+    // Takes the row of a set whose file or database is gone from the grid and the list.
+    void removeListRow(int row, const QString &code);
 
     int m_gridType = 0;
     QString m_tblCaption = QStringLiteral("帐套");

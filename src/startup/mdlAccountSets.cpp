@@ -12,12 +12,14 @@
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemNewData.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -470,7 +472,42 @@ QString BackupOpenSet(Quarrydb11 &db, const QString &target, const std::function
     }
 }
 
-QString RestoreSetFile(const QString &backupFile, const QString &accountFile)
+QStringList ListBackups(const QString &fileOrDb, const QStringList &folders)
+{
+    const QString stem = QFileInfo(fileOrDb).fileName();
+    QList<QPair<QString, QString>> found; // time stamp, path
+    QStringList seen;
+    if (stem.isEmpty())
+        return {};
+    for (const QString &folder : folders) {
+        if (folder.trimmed().isEmpty())
+            continue;
+        const QDir dir(folder);
+        const QString key = QDir::cleanPath(dir.absolutePath());
+        if (!dir.exists() || seen.contains(key))
+            continue;
+        seen << key;
+        for (const QFileInfo &f : dir.entryInfoList(QDir::Files)) {
+            const QString name = f.fileName();
+            if (name.size() != stem.size() + 14 + 4 || !name.startsWith(stem, Qt::CaseInsensitive)
+                || !name.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive))
+                continue;
+            const QString stamp = name.mid(stem.size(), 14);
+            if (!QDateTime::fromString(stamp, QStringLiteral("yyyyMMddHHmmss")).isValid())
+                continue;
+            found << qMakePair(stamp, f.absoluteFilePath());
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    QStringList paths;
+    for (const auto &f : found)
+        paths << f.second;
+    return paths;
+}
+
+QString RestoreSetFile(const QString &backupFile, const QString &accountFile, const QString &keepCopyIn, QString *keptAs)
 {
     if (backupFile.trimmed().isEmpty())
         return QStringLiteral("请选需要恢复的库！");
@@ -483,6 +520,23 @@ QString RestoreSetFile(const QString &backupFile, const QString &accountFile)
     // by a program that ended (a crash) belongs to no one and must not be joined to the restored file.
     if (setsHeldElsewhere(accountFile))
         return inUse;
+    // The set being replaced is kept first: a wrong backup chosen must not cost the data it replaces.
+    if (!keepCopyIn.isEmpty() && QFileInfo(accountFile).isFile()) {
+        const QString copy = QDir(keepCopyIn).filePath(BackupFileName(accountFile, QDateTime::currentDateTime()));
+        QString copyWhy;
+        if (!QDir().mkpath(keepCopyIn))
+            copyWhy = QStringLiteral("不能创建文件夹 %1").arg(setsNative(keepCopyIn));
+        else if (QFileInfo::exists(copy))
+            copyWhy = QStringLiteral("文件 %1 已经存在").arg(setsNative(copy));
+        else if (!QFile::copy(accountFile, copy))
+            copyWhy = QStringLiteral("不能复制到 %1").arg(setsNative(copy));
+        if (!copyWhy.isEmpty()) {
+            QFile::remove(copy);
+            return QStringLiteral("恢复前未能保存当前帐套[%1]的副本（%2），没有恢复。").arg(setsNative(accountFile), copyWhy);
+        }
+        if (keptAs)
+            *keptAs = copy;
+    }
     for (const char *end : {"-wal", "-shm"})
         QFile::remove(accountFile + QLatin1String(end));
     const QString folder = QFileInfo(accountFile).absolutePath();

@@ -138,6 +138,14 @@ QString BackupOpenSet(Quarrydb11 &db, const QString &target, const std::function
 // Replaces the closed account file by a backup: checks the backup, refuses while another connection has
 // the account file open (a journal left by a crash alone does not refuse), writes a temporary file in the account file's
 // folder, flushes it and renames it over the account file.
-QString RestoreSetFile(const QString &backupFile, const QString &accountFile);
+// When `keepCopyIn` is given, the account file as it was is first copied there under a backup name (its
+// path in *keptAs), so the replaced set can be restored again; a copy that cannot be made refuses the
+// restore and changes nothing.
+QString RestoreSetFile(const QString &backupFile, const QString &accountFile, const QString &keepCopyIn = QString(),
+                       QString *keptAs = nullptr);
+
+// The backups of a set (file or database name) in the given folders: files named as BackupFileName names
+// them, newest first by the time in their names. Folders that do not exist are skipped.
+QStringList ListBackups(const QString &fileOrDb, const QStringList &folders);
 
 } // namespace mdlAccountSets

@@ -6,9 +6,13 @@
 // is a caption, ":" and table names separated by "|" (empty names are skipped; an entry without ":" has an
 // empty caption). A group is emptied in one transaction: a table that is missing, whose name is not a plain
 // name, or that cannot be emptied rolls the whole group back and is named in the result.
+// The approval rows of what a group empties go with it in the same transaction: those of the record types
+// kept in the group's tables (OA_AuthStep, OA_FlowAuthList by DBID) and those of its bills (OA_AuthStep by
+// the bill's Code), so no approval list names a card or bill that is gone.
 //
 // Threading: any thread for the parser; the clearing on the connection's thread. Errors: nothing throws.
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +34,20 @@ struct ClearOutcome {
     QString reason;
 };
 
-// Empties every table of the group inside one transaction; nothing is changed when one fails.
-ClearOutcome ClearGroup(Quarrydb11 &db, const TableGroup &group);
+// The record types (DBTblList.ID) whose main table is one of `tables`, read from the configuration
+// database; empty when it cannot be read.
+QList<int> RecordTypesOf(Quarrydb11 &cfg, const QStringList &tables);
+
+// What emptying the group would delete, read before anything is deleted: the rows of each table (tables
+// without rows left out) and the approval rows that go with them. A table that cannot be counted gives -1.
+struct GroupPreview {
+    QList<QPair<QString, qint64>> tables;
+    qint64 approvals = 0;
+};
+GroupPreview PreviewGroup(Quarrydb11 &db, const TableGroup &group, const QList<int> &recordTypes);
+
+// Empties every table of the group and the approval rows of its records (`recordTypes`) and bills inside
+// one transaction; nothing is changed when one fails.
+ClearOutcome ClearGroup(Quarrydb11 &db, const TableGroup &group, const QList<int> &recordTypes = {});
 
 } // namespace mdlTableList

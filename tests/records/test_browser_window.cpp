@@ -18,6 +18,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/frmDocument.h"
 #include "shell/Subsystems.h"
+#include "startup/dlgDBClear.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -758,6 +760,40 @@ TEST_F(BrowserWindow, OpenListsShowWhatAnotherWindowsSaveChanged)
 } // namespace
 
 namespace {
+
+// 清空数据 empties the asset tables behind the open card list: the list is read again and shows none of the
+// cards that are gone (a group that is not marked leaves the list as it is).
+TEST_F(BrowserWindow, AClearedGroupLeavesNoCardOnTheOpenList)
+{
+    gSoftID = 35;
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    ASSERT_EQ(listedCodes(*w), QStringList({QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}));
+    const struct Case {
+        const char *name;
+        const char16_t *group;
+        QStringList listed;
+    } cases[] = {
+        {"the bills: the cards stay", u"单据数据",
+         {QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}},
+        {"the assets: the list is empty", u"资产数据", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        box.answer(lw::vbOK);
+        dlgDBClear dlg;
+        dlg.Init(gDbAdo);
+        ASSERT_TRUE(dlg.Form_Load());
+        const auto found = dlg.lstTable->findItems(QString::fromUtf16(c.group), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found.first()->setCheckState(Qt::Checked);
+        EXPECT_EQ(dlg.cmdOK_Click(), QStringList(QString::fromUtf16(c.group))) << box.last().text.toStdString();
+        EXPECT_EQ(listedCodes(*w), c.listed);
+    }
+    EXPECT_EQ(cards(), 0);
+}
 
 TEST_F(BrowserWindow, ARecordTypeWithoutItsLayoutSaysWhichOne)
 {

@@ -10,6 +10,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "core/Registry.h"
 #include "startup/RegisterStartup.h"
+#include "core/mdlSession.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/mdlAccountSets.h"
 #include "startup/mdlSoftParmDef.h"
@@ -280,6 +281,111 @@ TEST(BackRestoreDialog, RestoreRefusesWhatWouldLoseTheSetAndEndsTheProgramAfterS
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(lwtest::StartupEnv::query(f.account, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")),
               QStringList{QStringLiteral("旧名称")});
+}
+
+// The restore offers the set's own backups, newest first, and keeps the set it replaces as a backup of its
+// own; when that copy cannot be made nothing is restored.
+TEST(BackRestoreDialog, RestoreListsTheBackupsAndKeepsTheReplacedSet)
+{
+    struct Case {
+        const char *name;
+        bool backupFolderWritable;
+        bool restored;
+        const char16_t *message;
+    };
+    const Case cases[] = {
+        {"the replaced set is kept", true, true, u"恢复前的帐套已保存为"},
+        {"the copy cannot be made", false, false, u"恢复前未能保存当前帐套"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BackRestoreFixture f;
+        const QDateTime t0 = QDateTime::currentDateTime().addDays(-3);
+        const QString older = f.backupDir + QLatin1Char('/') + mdlAccountSets::BackupFileName(f.account, t0);
+        const QString newer = f.backupDir + QLatin1Char('/') + mdlAccountSets::BackupFileName(f.account, t0.addDays(1));
+        ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='旧名称' Where Code='CorpName'")));
+        ASSERT_EQ(mdlAccountSets::BackupOpenSet(*gDbAdo, newer), QString());
+        ASSERT_EQ(mdlAccountSets::BackupOpenSet(*gDbAdo, older), QString());
+        // A backup of another set is not offered.
+        ASSERT_EQ(mdlAccountSets::BackupOpenSet(*gDbAdo, f.backupDir + QStringLiteral("/Other.sys20260101120000.bak")), QString());
+        ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='新名称' Where Code='CorpName'")));
+        gDbAdo->CloseDb();
+
+        int ended = 0;
+        dlgBackRestore dlg;
+        dlg.endProgram = [&ended](int) { ++ended; };
+        dlg.Init(gDbAdo, 1);
+        dlg.Form_Load();
+        EXPECT_TRUE(dlg.cmbBackups->isVisibleTo(&dlg));
+        ASSERT_EQ(dlg.cmbBackups->count(), 2);
+        EXPECT_EQ(dlg.cmbBackups->itemData(0).toString(), QFileInfo(newer).absoluteFilePath());
+        EXPECT_EQ(dlg.cmbBackups->itemData(1).toString(), QFileInfo(older).absoluteFilePath());
+        EXPECT_EQ(QDir::fromNativeSeparators(dlg.txtFileName->text()), QFileInfo(newer).absoluteFilePath());
+        if (!c.backupFolderWritable) {
+            const QString aFile = f.env.home() + QStringLiteral("/plain.txt");
+            QFile file(aFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            gDftPathBackup = aFile + QStringLiteral("/backup");
+        }
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(dlg.cmdRestore_Click(), c.restored);
+        EXPECT_TRUE(msg.last().text.contains(QString::fromUtf16(c.message))) << msg.last().text.toStdString();
+        EXPECT_EQ(ended, c.restored ? 1 : 0);
+        if (gDbAdo->IsOpen())
+            gDbAdo->CloseDb();
+        EXPECT_EQ(lwtest::StartupEnv::query(f.account, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")),
+                  QStringList(c.restored ? QStringLiteral("旧名称") : QStringLiteral("新名称")));
+        const QStringList kept = mdlAccountSets::ListBackups(f.account, {f.backupDir});
+        ASSERT_EQ(kept.size(), c.restored ? 3 : 2);
+        if (c.restored) {
+            EXPECT_EQ(kept.first(), QFileInfo(dlg.mstrKeptCopy).absoluteFilePath());
+            EXPECT_EQ(lwtest::StartupEnv::query(kept.first(), QStringLiteral("select Cont from Sys_Info where Code='CorpName'")),
+                      QStringList(QStringLiteral("新名称")));
+        }
+    }
+}
+
+// A backup and a restore are written to the set's own log with who did them and when: the backup into the
+// set that was backed up, the restore into the set as restored.
+TEST(BackRestoreDialog, BackupAndRestoreAreLoggedWithTheUserAndTheTime)
+{
+    BackRestoreFixture f;
+    gCurUserName = QStringLiteral("管理员甲");
+    const QString since = QDateTime::currentDateTime().addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString logged = QStringLiteral("select LoginUserName || '|' || BillCode from Sys_Log where Operation='%1' and OccurTime>='%2'");
+    struct Case {
+        const char *name;
+        int operType;
+        const char16_t *operation;
+    };
+    const Case cases[] = {{"backup", 0, u"备份数据"}, {"restore", 1, u"恢复数据"}};
+    QString backupName;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dlgBackRestore dlg;
+        dlg.endProgram = [](int) {};
+        if (c.operType == 1)
+            gDbAdo->CloseDb();
+        dlg.Init(gDbAdo, c.operType);
+        dlg.Form_Load();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        if (c.operType == 0) {
+            backupName = dlg.txtFileName->text();
+            ASSERT_TRUE(dlg.cmdBackup_Click());
+        } else {
+            dlg.txtFileName->setText(f.backupDir + QLatin1Char('/') + backupName);
+            ASSERT_TRUE(dlg.cmdRestore_Click()) << msg.last().text.toStdString();
+        }
+        if (gDbAdo->IsOpen())
+            gDbAdo->CloseDb();
+        EXPECT_EQ(lwtest::StartupEnv::query(f.account, logged.arg(QString::fromUtf16(c.operation), since)),
+                  QStringList(QStringLiteral("管理员甲|") + backupName));
+        gDbAdo->OpenDb();
+    }
+    gCurUserName.clear();
 }
 
 TEST(BackRestoreDialog, DecliningTheRestoreQuestionLeavesTheSetOpen)

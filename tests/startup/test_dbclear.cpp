@@ -175,3 +175,89 @@ TEST(DataClearing, MarkedGroupsAreClearedFailuresNamedAndTheRestGoesOn)
         mdlSystem::gPermLoadState = mdlSystem::PermLoadState::NotLoaded;
     }
 }
+
+// The shipped groups on the demo set: each leaves nothing that belonged to what it emptied (the cards' costs,
+// plans, repairs, pictures and approvals; the bills' lines, stock and reviews), keeps what belongs to the other
+// group, and names what it will delete before it asks.
+TEST(DataClearing, AShippedGroupLeavesNoOrphansOnTheDemoSet)
+{
+    struct Case {
+        const char *name;
+        const char16_t *group;
+        const char16_t *announced;                  // a part of the question
+        QStringList emptied;                        // beside the checks below
+        QList<QPair<const char *, const char *>> kept; // a query and its result
+    };
+    const Case cases[] = {
+        {"the assets", u"资产数据", u"Equip_FY 3478 条",
+         {QStringLiteral("Equip_FY"), QStringLiteral("Equip_WXJH"), QStringLiteral("Equip_JYJH"), QStringLiteral("Equip_WX"),
+          QStringLiteral("Equip_WXD"), QStringLiteral("EquipMentImg"), QStringLiteral("Equip_LSM"), QStringLiteral("OA_FlowAuthList"),
+          QStringLiteral("OA_StepLog")},
+         {{"select count(*) from OA_AuthStep where DBID in (5101, 6003)", "0"},
+          {"select count(*) from OA_AuthStep where BillCode<>''", "6"},
+          {"select count(*) from JXC_CKCJB", "14"},
+          {"select count(*) from JXC_Order", "11"}}},
+        {"the bills", u"单据数据", u"JXC_CKCJB 14 条",
+         {QStringLiteral("JXC_CKCJB"), QStringLiteral("JXC_CKCJBPH"), QStringLiteral("JXC_Order"), QStringLiteral("JXC_OrderCJB"),
+          QStringLiteral("JXC_OrderAuth"), QStringLiteral("CW_Cert"), QStringLiteral("CW_CertDetail")},
+         {{"select count(*) from OA_AuthStep where DBID in (5101, 6003)", "6"},
+          {"select count(*) from EquipMent", "287"},
+          {"select count(*) from Equip_FY", "3478"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwtest::StartupEnv env;
+        const QString cfg = env.copyData(QStringLiteral("kvcfg.sys"));
+        const QString demo = env.copyData(QStringLiteral("kvdemo.sys"));
+        gDbSys = lwtest::StartupEnv::open(cfg);
+        gDbAdo = lwtest::StartupEnv::open(demo);
+        ASSERT_TRUE(gDbSys && gDbAdo);
+        gSoftID = 35;
+        mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+        gDicPerm.clear();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        msg.answer(lw::vbOK);
+        dlgDBClear dlg;
+        dlg.Init(gDbAdo);
+        ASSERT_TRUE(dlg.Form_Load());
+        const auto found = dlg.lstTable->findItems(QString::fromUtf16(c.group), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found.first()->setCheckState(Qt::Checked);
+        EXPECT_EQ(dlg.cmdOK_Click(), QStringList(QString::fromUtf16(c.group)));
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_TRUE(msg.calls().at(0).text.contains(QString::fromUtf16(c.announced))) << msg.calls().at(0).text.toStdString();
+        EXPECT_TRUE(msg.calls().at(0).text.contains(QStringLiteral("审批记录"))) << msg.calls().at(0).text.toStdString();
+        gDbAdo->CloseDb();
+        gDbSys->CloseDb();
+        QStringList emptied = c.emptied;
+        if (c.group == std::u16string_view(u"资产数据")) {
+            // Every table the card deletion itself takes with a card.
+            emptied << lwtest::StartupEnv::query(cfg, QStringLiteral("select TableRel from SysTblRelD where TableName='EquipMent'"))
+                           .join(QLatin1Char('|'))
+                           .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+            emptied << QStringLiteral("EquipMent");
+        } else {
+            // Every row of the trade, production, voucher and approval tables that names a bill (the log, the
+            // contracts and the hospitality keep their own).
+            const QStringList withBillCode = lwtest::StartupEnv::query(
+                demo, QStringLiteral("select m.name from sqlite_master m, pragma_table_info(m.name) p "
+                                     "where m.type='table' and p.name='BillCode' collate nocase "
+                                     "and (m.name like 'JXC%' or m.name like 'SC%' or m.name like 'CW%' or m.name like 'OA%')"));
+            EXPECT_GE(withBillCode.size(), 10);
+            for (const QString &t : withBillCode)
+                EXPECT_EQ(lwtest::StartupEnv::query(demo, QStringLiteral("select count(*) from %1 where BillCode<>''").arg(t)).value(0),
+                          QStringLiteral("0"))
+                    << t.toStdString();
+        }
+        for (const QString &t : emptied)
+            EXPECT_EQ(lwtest::StartupEnv::query(demo, QStringLiteral("select count(*) from %1").arg(t)).value(0), QStringLiteral("0"))
+                << t.toStdString();
+        for (const auto &k : c.kept)
+            EXPECT_EQ(lwtest::StartupEnv::query(demo, QString::fromLatin1(k.first)).value(0), QString::fromLatin1(k.second)) << k.first;
+        gDbAdo.reset();
+        gDbSys.reset();
+        gDicPerm.clear();
+        mdlSystem::gPermLoadState = mdlSystem::PermLoadState::NotLoaded;
+    }
+}

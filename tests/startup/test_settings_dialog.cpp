@@ -18,6 +18,7 @@
 #include "startup/dlgSysSet.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemSetting.h"
+#include "startup/mdlWorkFolder.h"
 #include "users/clsPerm.h"
 #include "users/mdlSystemPerm.h"
 
@@ -280,6 +281,120 @@ TEST(SettingsDialog, ATypedFolderIsKeptWhenItExistsOrCanBeMade)
             EXPECT_TRUE(QFileInfo(c.stored).isDir());
             EXPECT_EQ(d.grdPath->textMatrix(row, 2), c.stored);
         }
+    }
+}
+
+// Pointing the work folder elsewhere never leaves the company's sets behind without a word: a new folder that
+// holds sets is used as it is, otherwise the administrator chooses between moving the sets there at the next
+// start (done before anything opens them), a new set, or keeping the folder.
+TEST(SettingsDialog, AMovedWorkFolderFindsMovesOrAsksForTheSets)
+{
+    struct Case {
+        const char *name;
+        bool newHasSets;
+        int answer;             // 0: no question is asked
+        bool stored;            // the new folder became the work folder
+        QStringList oldAfter;   // the set files of the old folder after the next start
+        QStringList newAfter;   // and of the new one
+        const char16_t *told;   // a part of the message
+    };
+    const QStringList ours{QStringLiteral("Data/dbmng.sys"), QStringLiteral("Journalled.sys"), QStringLiteral("LedgerwynData.sys")};
+    const QStringList theirs{QStringLiteral("OtherData.sys")};
+    const Case cases[] = {
+        {"moved at the next start", false, lw::vbYes, true, {}, ours, u"新目录中还没有帐套"},
+        {"a new set chosen", false, lw::vbNo, true, ours, {}, u"新建一个帐套"},
+        {"the folder kept", false, lw::vbCancel, false, ours, {}, u"不更改帐套目录"},
+        {"sets already there", true, 0, true, ours, theirs, u"已有帐套"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SysSetFixture f;
+        const QString oldWork = f.env.progFile(QStringLiteral("work"));
+        const QString newWork = f.env.home() + QStringLiteral("/新帐套目录");
+        ASSERT_TRUE(lwtest::StartupEnv::makeDb(oldWork + QStringLiteral("/Data/dbmng.sys"),
+                                               QStringLiteral("CREATE TABLE DBList (ID INTEGER PRIMARY KEY);")));
+        QDir().mkpath(newWork);
+        if (c.newHasSets) {
+            ASSERT_TRUE(lwtest::StartupEnv::makeDb(newWork + QStringLiteral("/OtherData.sys"),
+                                                   QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY);")));
+        }
+        // A set left by a program that ended without closing it: its last rows are in its journal.
+        const QString journalled = oldWork + QStringLiteral("/Journalled.sys");
+        ASSERT_TRUE(lwtest::StartupEnv::makeDb(journalled, QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY);"
+                                                                          "PRAGMA journal_mode=WAL;")));
+        ASSERT_TRUE(QFile::copy(journalled, journalled + QStringLiteral(".copy")));
+        {
+            auto db = lwtest::StartupEnv::open(journalled);
+            ASSERT_TRUE(db->ExecSql(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            ASSERT_TRUE(db->ExecSql(QStringLiteral("INSERT INTO T VALUES (7)")));
+            // The files as a crash leaves them: the journal holds the row, the file does not.
+            ASSERT_TRUE(QFile::copy(journalled + QStringLiteral("-wal"), journalled + QStringLiteral(".wal")));
+            db->CloseDb();
+            QFile::remove(journalled);
+            ASSERT_TRUE(QFile::rename(journalled + QStringLiteral(".copy"), journalled));
+            ASSERT_TRUE(QFile::rename(journalled + QStringLiteral(".wal"), journalled + QStringLiteral("-wal")));
+        }
+        mdlReg::SetRegSetting(QStringLiteral("DftPathWork"), oldWork);
+        gDftPathWork = oldWork;
+        dlgSysSet d;
+        ASSERT_TRUE(d.Form_Load());
+        const int row = d.grdPath->fixedRows();
+        ASSERT_EQ(d.grdPath->textMatrix(row, 1), QStringLiteral("帐套目录"));
+        lw::ScriptedMsgBox box;
+        box.answer(c.answer == 0 ? lw::vbOK : c.answer);
+        EXPECT_EQ(d.ChooseFolder(row, newWork), c.stored);
+        ASSERT_EQ(box.count(), 1);
+        EXPECT_TRUE(box.last().text.contains(QString::fromUtf16(c.told))) << box.last().text.toStdString();
+        EXPECT_EQ(f.setting("DftPathWork"), c.stored ? newWork : oldWork);
+        EXPECT_EQ(d.grdPath->textMatrix(row, 2), c.stored ? newWork : oldWork);
+        // The next start: the set is closed, then the opening moves what was chosen.
+        gDbAdo->CloseDb();
+        QString work = f.setting("DftPathWork");
+        EXPECT_EQ(mdlWorkFolder::RunPendingMove(work), QString());
+        EXPECT_EQ(work, c.stored ? newWork : oldWork);
+        EXPECT_EQ(mdlWorkFolder::SetFilesIn(oldWork), c.oldAfter);
+        EXPECT_EQ(mdlWorkFolder::SetFilesIn(newWork), c.newAfter);
+        if (c.answer == lw::vbYes) {
+            EXPECT_EQ(lwtest::StartupEnv::query(newWork + QStringLiteral("/Journalled.sys"), QStringLiteral("select ID from T")),
+                      QStringList(QStringLiteral("7")));
+            EXPECT_FALSE(QFileInfo::exists(oldWork + QStringLiteral("/Journalled.sys-wal")));
+            EXPECT_EQ(lwtest::StartupEnv::query(newWork + QStringLiteral("/LedgerwynData.sys"),
+                                                QStringLiteral("select Value from Pub_ParmSet where Code='NeedAudit'")),
+                      QStringList(QStringLiteral("1")));
+        }
+        EXPECT_EQ(mdlWorkFolder::PendingMove(), QString());
+    }
+}
+
+// A move that cannot be made at the start leaves the sets where they are and opens them there.
+TEST(SettingsDialog, AFailedMoveOfTheSetsKeepsTheOldWorkFolder)
+{
+    SysSetFixture f;
+    gDbAdo->CloseDb();
+    const QString oldWork = f.env.progFile(QStringLiteral("work"));
+    const QString aFile = f.env.home() + QStringLiteral("/plain.txt");
+    {
+        QFile file(aFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    struct Case {
+        const char *name;
+        QString target;
+    } cases[] = {
+        {"a folder under a file", aFile + QStringLiteral("/work")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlReg::SetRegSetting(QStringLiteral("DftPathWork"), c.target);
+        mdlWorkFolder::SetPendingMove(oldWork);
+        QString work = c.target;
+        const QString told = mdlWorkFolder::RunPendingMove(work);
+        EXPECT_TRUE(told.contains(QStringLiteral("系统仍使用原帐套目录"))) << told.toStdString();
+        EXPECT_EQ(work, oldWork);
+        EXPECT_EQ(f.setting("DftPathWork"), oldWork);
+        EXPECT_EQ(mdlWorkFolder::SetFilesIn(oldWork), QStringList(QStringLiteral("LedgerwynData.sys")));
+        EXPECT_EQ(mdlWorkFolder::PendingMove(), QString());
     }
 }
 

@@ -344,12 +344,16 @@ TEST(AccountWizard, AVanishedSetGoesFromTheListOnlyWhenConfirmed)
         w.ProcAddDelFile(2);
         QFile::remove(f.path("Lost"));
         lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK);  // cannot connect
-        msg.answer(answer);    // remove the row?
+        msg.answer(answer); // remove the row?
         w.grdPage->setRow(wzdRowOf(w, QStringLiteral("Lost")));
         w.ProcAddDelFile(4);
-        EXPECT_TRUE(msg.calls().first().text.contains(QStringLiteral("失败,无法删除")));
+        // One question that says what happened and what the answer does, nothing else.
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已不存在"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("从帐套列表中删除"))) << msg.last().text.toStdString();
+        EXPECT_FALSE(msg.last().text.contains(QStringLiteral("无法删除"))) << msg.last().text.toStdString();
         EXPECT_EQ(wzdListCodes().isEmpty(), answer == lw::vbYes);
+        EXPECT_EQ(wzdRowOf(w, QStringLiteral("Lost")) > 0, answer != lw::vbYes);
     }
 }
 

@@ -1,0 +1,111 @@
+#include "startup/mdlWorkFolder.h"
+
+#include "core/mdlReg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mdlWorkFolder {
+
+namespace {
+
+const QString kPendingMoveSetting = QStringLiteral("DftPathWorkMoveFrom");
+
+QString wfNative(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QStringList SetFilesIn(const QString &folder)
+{
+    QStringList files;
+    if (folder.isEmpty())
+        return files;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return files;
+    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.sys")}, QDir::Files))
+        files << f.fileName();
+    if (QFileInfo(dir.filePath(QStringLiteral("Data/dbmng.sys"))).isFile())
+        files << QStringLiteral("Data/dbmng.sys");
+    files.sort();
+    return files;
+}
+
+QString MoveSets(const QString &from, const QString &to)
+{
+    const QStringList sets = SetFilesIn(from);
+    if (sets.isEmpty())
+        return {};
+    const QDir source(from);
+    // A set's journal files go with it: after a crash they hold committed rows the file itself lacks yet.
+    QStringList files;
+    for (const QString &f : sets) {
+        files << f;
+        for (const char *end : {"-wal", "-shm", "-journal"})
+            if (QFileInfo::exists(source.filePath(f + QLatin1String(end))))
+                files << f + QLatin1String(end);
+    }
+    const QDir target(to);
+    if (QDir::cleanPath(source.absolutePath()) == QDir::cleanPath(target.absolutePath()))
+        return {};
+    for (const QString &f : files)
+        if (QFileInfo::exists(target.filePath(f)))
+            return QStringLiteral("帐套文件 %1 已经存在，原目录的帐套没有移动。").arg(wfNative(target.filePath(f)));
+    QStringList copied;
+    QString why;
+    for (const QString &f : files) {
+        const QString dest = target.filePath(f);
+        if (!QDir().mkpath(QFileInfo(dest).absolutePath())) {
+            why = QStringLiteral("不能创建文件夹 %1").arg(wfNative(QFileInfo(dest).absolutePath()));
+            break;
+        }
+        if (!QFile::copy(source.filePath(f), dest)) {
+            why = QStringLiteral("不能把 %1 复制到 %2").arg(wfNative(source.filePath(f)), wfNative(dest));
+            break;
+        }
+        copied << dest;
+    }
+    if (!why.isEmpty()) {
+        for (const QString &c : copied)
+            QFile::remove(c);
+        return why + QStringLiteral("，原目录的帐套没有移动。");
+    }
+    for (const QString &f : files)
+        QFile::remove(source.filePath(f));
+    return {};
+}
+
+void SetPendingMove(const QString &from)
+{
+    mdlReg::SetRegSetting(kPendingMoveSetting, from);
+}
+
+QString PendingMove()
+{
+    return mdlReg::GetRegSetting(kPendingMoveSetting, QString()).toString();
+}
+
+QString RunPendingMove(QString &workFolder)
+{
+    const QString from = PendingMove();
+    if (from.isEmpty())
+        return {};
+    SetPendingMove(QString());
+    const QString to = workFolder;
+    if (!SetFilesIn(to).isEmpty() || SetFilesIn(from).isEmpty())
+        return {};
+    const QString why = MoveSets(from, to);
+    if (why.isEmpty())
+        return {};
+    // The sets stay where they are and are opened there: back to the folder that holds them.
+    workFolder = from;
+    mdlReg::SetRegSetting(QStringLiteral("DftPathWork"), from);
+    return QStringLiteral("帐套没有移到新的帐套目录“%1”：%2\n系统仍使用原帐套目录“%3”。")
+        .arg(wfNative(to), why, wfNative(from));
+}
+
+} // namespace mdlWorkFolder
