@@ -208,6 +208,10 @@ dlgTypeSetEx::dlgTypeSetEx(QWidget *parent) : QWidget(parent, Qt::Window)
 
 dlgTypeSetEx::~dlgTypeSetEx()
 {
+    // Going with its owner while shown modal: the loop in ShowWindow ends instead of waiting for a window
+    // that no longer exists.
+    if (m_modalLoop)
+        m_modalLoop->quit();
     Form_Unload();
 }
 
@@ -402,12 +406,15 @@ void dlgTypeSetEx::ShowWindow(bool modal)
         mdlPerm::BringForward(this);
         return;
     }
+    // The loop ends whenever the window is no longer shown, whatever hid it, also when that happened before
+    // the loop started, and when the window went with its owner.
     setWindowModality(Qt::ApplicationModal);
-    show();
     QPointer<dlgTypeSetEx> self(this);
     QEventLoop loop;
     m_modalLoop = &loop;
-    loop.exec();
+    show();
+    while (self && isVisible())
+        loop.exec();
     if (self)
         m_modalLoop = nullptr;
 }

@@ -979,8 +979,9 @@ TEST_F(BrowserWindow, ExitStaysInSightInANarrowWindow)
         EXPECT_LE(at.right(), w->width());
         EXPECT_EQ(end->text(), QStringLiteral("退出"));
         // Never twice: the bar's own button for it takes no room.
-        if (QWidget *own = w->tbrTop->widgetForAction(exit))
+        if (QWidget *own = w->tbrTop->widgetForAction(exit)) {
             EXPECT_EQ(own->width(), 0);
+        }
     }
     // It follows the bar and the command.
     w->tbrTop->hide();
