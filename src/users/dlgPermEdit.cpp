@@ -223,9 +223,34 @@ void dlgPerm::ProcUserAdd(lw::KeyedTree *tree, int placement)
         const QString key = mdlIndex::GroupNodeKey(d.mlngUserID);
         if (tree->containsKey(key))
             return;
-        QTreeWidgetItem *added = tree->addNode(placement == 1 ? nullptr : node, key, d.mstrUserName, 1, 2);
+        // The node goes where the user was filed: below the folder he hangs under.
+        QTreeWidgetItem *parentNode = tree->node(mdlIndex::GroupNodeKey(d.mlngParentID));
+        if (!parentNode)
+            parentNode = placement == 1 ? nullptr : node;
+        QTreeWidgetItem *added = tree->addNode(parentNode, key, d.mstrUserName, 1, 2);
         if (added)
-            lw::KeyedTree::setNodeTag(added, lw::KeyedTree::nodeTag(node).toInt() + 1);
+            lw::KeyedTree::setNodeTag(added, (parentNode ? lw::KeyedTree::nodeTag(parentNode).toInt() : 0) + 1);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcUserAdd"), QString(), QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgPerm::ProcGroupUserAdd()
+{
+    QTreeWidgetItem *node = treeUser->currentItem();
+    if (!node) {
+        lw::MsgBox(QStringLiteral("请选定新用户所属的权限组！"), lw::vbExclamation);
+        return;
+    }
+    try {
+        const int group = mdlIndex::NodeID(node);
+        dlgAddUser &d = dlgAddUser::instance();
+        d.Init(0, group);
+        if (d.ShowModal(QApplication::activeWindow() ? QApplication::activeWindow() : this) != 1)
+            return;
+        lw::MsgBox(QStringLiteral("已经增加用户[") + d.mstrUserName + QStringLiteral("]，其权限取自权限组[") + node->text(0)
+                       + QStringLiteral("]。部门等资料可以在【用户设置】中修改。"),
+                   lw::vbInformation);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("ProcUserAdd"), QString(), QString::fromUtf8(e.what()));
     }

@@ -6,6 +6,8 @@
 #include "lists/mdlIndex.h"
 #include "platform/ui/DialogHub.h"
 #include "startup/mdlSystemDb.h"
+#include "users/mdlJxcLog.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -195,10 +197,11 @@ dlgAddUser &dlgAddUser::instance()
     return *gAddUserDialog;
 }
 
-void dlgAddUser::Init(int parentId)
+void dlgAddUser::Init(int parentId, int permId)
 {
     m_parentId = parentId;
 }
+    m_permId = permId;
 
 void dlgAddUser::Form_Load()
 {
@@ -247,9 +250,13 @@ bool dlgAddUser::cmdOK_Click()
             return false;
         }
         const int id = mdlIndex::GetNextID(gDbAdo, QStringLiteral("sys_users"));
-        const bool ok = gDbAdo->ExecParams(
-            QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd) Values (?, ?, ?, ?)"),
-            {id, name, m_parentId, mdlString::EncodePwd(txtPwdNew->text())});
+        // A row at the top of the user tree is a folder, which nobody can log in as: the user is filed below
+        // the folder asked for, or below the top folder.
+        const int parent = mdlUserAdmin::FileUnder(gDbAdo, m_parentId);
+        const bool ok = parent > 0
+                        && gDbAdo->ExecParams(
+                            QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd, PermID) Values (?, ?, ?, ?, ?)"),
+                            {id, name, parent, mdlString::EncodePwd(txtPwdNew->text()), m_permId});
         if (!ok) {
             const QString why = gDbAdo->GetLastError();
             mdlFile::SaveErrorLog(this, QStringLiteral("cmdOK_Click"), name, why);
@@ -259,6 +266,8 @@ bool dlgAddUser::cmdOK_Click()
         mstrUserName = name;
         mlngUserID = id;
         ModalResult = 1;
+        mlngParentID = parent;
+        mdlJxc::AddLogInfoEx(name, QStringLiteral("用户设置"), QStringLiteral("增加用户"), true);
         accept();
         return true;
     } catch (const std::exception &e) {

@@ -1,0 +1,181 @@
+// The administrator's work on users as he sets up the program: adding users in every way the program
+// offers, and whether the user can then log in and shows in the lists of users.
+#include "AccountEnv.h"
+#include "TempDataDir.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlString.h"
+#include "fields/ControlItem.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "records/browser/BrowserCommands.h"
+#include "records/editor/dlgInputEx.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "users/dlgPerm.h"
+#include "users/dlgPwd.h"
+#include "users/frmLogin.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QToolBar>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class UserAdmin : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.ok());
+        gDbSys = std::make_shared<Quarrydb11>();
+        gDbSys->SetDbType(0);
+        gDbSys->SetDataSource(cfgDir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+        ASSERT_TRUE(gDbSys->OpenDb());
+        mdlSystem::EnsureHolderKindColumn();
+        ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
+    }
+    void TearDown() override
+    {
+        perm.reset();
+        gDbSys.reset();
+    }
+
+    // The users list of 用户设置 (record type 534): a new user, or one like user `likeId`, in department
+    // `department`, saved with the password typed twice.
+    bool addInUserList(int oper, int likeId, int department, const QString &name, const QString &pwd)
+    {
+        auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=?"), {oper == 8 ? likeId : -1});
+        dlgInputEx d;
+        d.Init(oper, 534, department, nullptr, rs, QString(), nullptr, QString(), 1073);
+        if (!d.Open() || !d.mCtrlItems)
+            return false;
+        for (const auto &[field, text] : {std::pair{"Code", name}, std::pair{"Name", name}, std::pair{"Pwd", pwd},
+                                          std::pair{"PwdEx", pwd}}) {
+            lwfields::ControlItem *i = d.mCtrlItems->GetItem(QString::fromLatin1(field));
+            if (!i) {
+                ADD_FAILURE() << "the users' form has no field " << field;
+                return false;
+            }
+            i->SetText(text);
+        }
+        return d.ProcSave(false);
+    }
+
+    // The permission manager in user mode: node `nodeId` selected, then the tool-bar button or pop-up
+    // entry, with the new-user dialog filled in and confirmed.
+    bool addInManager(int nodeId, const std::function<void(dlgPerm &)> &command, const QString &name, const QString &pwd)
+    {
+        gUsePermGroup = 0;
+        perm = std::make_unique<dlgPerm>();
+        perm->Form_Load();
+        QTreeWidgetItem *node = perm->treeUser->node(QString::number(nodeId) + QLatin1Char('K'));
+        if (!node)
+            return false;
+        perm->treeUser->setCurrentItem(node);
+        bool filled = false;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<dlgAddUser *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            dlg->txtUserName->setText(name);
+            dlg->txtPwdNew->setText(pwd);
+            dlg->txtPwdCheck->setText(pwd);
+            filled = dlg->cmdOK_Click();
+            if (!filled)
+                dlg->cmdCancel_Click();
+        });
+        // Whatever happens above, no modal window outlives the test.
+        QTimer::singleShot(3000, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        command(*perm);
+        return filled && perm->treeUser->node(env.value(QStringLiteral("Select ID From Sys_Users Where Name=?"), {name})
+                                              + QLatin1Char('K'));
+    }
+
+    // The login form's answer; `refusal` receives its message when it refuses.
+    bool logsIn(const QString &name, const QString &pwd, QString *refusal = nullptr)
+    {
+        frmLogin form;
+        form.Form_Load();
+        form.cmbUserID->setEditText(name);
+        form.txtPwd->setText(pwd);
+        lw::ScriptedMsgBox msg;
+        // A refusal is answered; an accepted login shows nothing and leaves the answer unused.
+        msg.setFailureHandler([](const QString &m) {
+            if (!m.contains(QStringLiteral("never used")))
+                ADD_FAILURE() << m.toStdString();
+        });
+        msg.answer(lw::vbOK);
+        const bool ok = form.cmdOK_Click();
+        if (refusal)
+            *refusal = msg.count() > 0 ? msg.last().text : QString();
+        return ok;
+    }
+
+    lwtest::AccountEnv env;
+    lwtest::TempDataDir cfgDir;
+    std::unique_ptr<dlgPerm> perm;
+};
+
+// Whatever the administrator selects when he adds a user, the user is filed below the users' folder: he
+// can log in with the password given and shows in the lists of users (v_Sys_Users).
+TEST_F(UserAdmin, EveryAddedUserCanLogInAndIsListed)
+{
+    struct Case {
+        const char *how;
+        const char *name;
+        const char *pwd;
+        std::function<bool(UserAdmin &, const QString &, const QString &)> add;
+    } cases[] = {
+        {"用户设置, a department selected", "dept", "pw1",
+         [](UserAdmin &t, const QString &n, const QString &p) { return t.addInUserList(2, 0, 3, n, p); }},
+        {"用户设置, the department root selected", "root", "",
+         [](UserAdmin &t, const QString &n, const QString &p) { return t.addInUserList(2, 0, 1, n, p); }},
+        {"用户设置, 类似 on the administrator", "like", "pw3",
+         [](UserAdmin &t, const QString &n, const QString &p) { return t.addInUserList(8, 2, 1, n, p); }},
+        {"用户权限设置, pop-up 增加分组 on a user", "popup", "pw4",
+         [](UserAdmin &t, const QString &n, const QString &p) {
+             return t.addInManager(2, [](dlgPerm &d) { d.CmdBars_Execute(1035); }, n, p);
+         }},
+        {"用户权限设置, 增加用户 on the folder", "button", "pw5",
+         [](UserAdmin &t, const QString &n, const QString &p) {
+             return t.addInManager(1, [](dlgPerm &d) { d.tbrTop_ButtonClick(QStringLiteral("AddUser")); }, n, p);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString name = QString::fromUtf8(c.name);
+        const QString pwd = QString::fromUtf8(c.pwd);
+        {
+            lw::ScriptedMsgBox msg;
+            ASSERT_TRUE(c.add(*this, name, pwd));
+            EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select ParentID From Sys_Users Where Name=?"), {name}), QStringLiteral("1"));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From v_Sys_Users Where Name=?"), {name}), QStringLiteral("1"));
+        EXPECT_EQ(mdlString::DecodePwd(env.value(QStringLiteral("Select Pwd From Sys_Users Where Name=?"), {name})), pwd);
+        QString refusal;
+        EXPECT_TRUE(logsIn(name, pwd, &refusal)) << refusal.toStdString();
+        EXPECT_FALSE(logsIn(name, pwd + QStringLiteral("x"), &refusal));
+        EXPECT_EQ(refusal, QStringLiteral("用户") + name + QStringLiteral("不存在或者密码错误！请重新输入"));
+    }
+    // The folder itself stays no user.
+    EXPECT_FALSE(logsIn(QStringLiteral("用户"), QString()));
+}
+
+
+} // namespace
