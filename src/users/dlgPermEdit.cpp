@@ -410,7 +410,10 @@ void dlgPerm::tbrTop_ButtonClick(const QString &key)
     const QString k = key.toLower();
     try {
         if (k == QLatin1String("adduser")) {
-            ProcUserAdd(treeUser, 0);
+            if (m_groupMode)
+                ProcGroupUserAdd();
+            else
+                ProcUserAdd(treeUser, 0);
         } else if (k == QLatin1String("addperm")) {
             mdlIndex::IndexAdd(treeUser, gDbAdo, 0);
         } else if (k == QLatin1String("delperm") || k == QLatin1String("deluser")) {

@@ -502,8 +502,14 @@ TEST_F(PermManager, GroupSetModeAndTheModeSwitch)
     EXPECT_EQ(d->treeRpt->treeTag().toString(), QStringLiteral("AnlyList"));
 
     // The switch takes effect at once in memory, is stored on closing and shows at the next opening.
-    d->chkUserPermGorup->setChecked(true);
-    d->chkUserPermGorup_Click();
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK); // the question that says whose rights change
+        d->chkUserPermGorup->setChecked(true);
+        d->chkUserPermGorup_Click();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("启用权限授权模式后")));
+    }
     EXPECT_EQ(gUsePermGroup, 1);
     EXPECT_FALSE(d->groupMode()); // this opening keeps its holders
     d->Form_Unload();

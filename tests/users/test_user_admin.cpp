@@ -178,4 +178,96 @@ TEST_F(UserAdmin, EveryAddedUserCanLogInAndIsListed)
 }
 
 
+// The rights mode box says whose rights change before the change is made; Cancel leaves the mode and the
+// box as they were.
+TEST_F(UserAdmin, TheModeSwitchSaysWhoseRightsChangeFirst)
+{
+    env.exec(QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Name, OrderNo) Values (1001, 1000, '资产管理员', 1)"));
+    env.setPerm(1001, mdlSystem::kHolderGroup, 1154, QStringLiteral("XSSSSSSXSS"));
+    env.addUser(3, QStringLiteral("zcgl"), QString(), 1001);
+    env.addUser(4, QStringLiteral("own"), QString());
+    env.setPerm(4, mdlSystem::kHolderUser, 1154, QStringLiteral("XSSSSSSXSS"));
+    env.addUser(5, QStringLiteral("follower"), QString(), 0, 4);
+    struct Case {
+        const char *what;
+        int from;
+        int answer;
+        int mode; // afterwards
+        QStringList lines;
+    } cases[] = {
+        {"to user mode, cancelled", 1, lw::vbCancel, 1, {"  zcgl：权限组[资产管理员]的权限 → 本人单独设置的权限（从未设置过，即各功能的默认权限）"}},
+        {"to user mode", 1, lw::vbOK, 0, {"  zcgl：权限组[资产管理员]的权限 → 本人单独设置的权限（从未设置过，即各功能的默认权限）"}},
+        {"to group mode", 0, lw::vbOK, 1,
+         {"  zcgl：本人单独设置的权限（从未设置过，即各功能的默认权限） → 权限组[资产管理员]的权限",
+          "  follower：权限模板[own]的权限 → 本人单独设置的权限（从未设置过，即各功能的默认权限）"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gUsePermGroup = c.from;
+        perm = std::make_unique<dlgPerm>();
+        perm->Form_Load();
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        perm->chkUserPermGorup->setChecked(c.from == 0);
+        perm->chkUserPermGorup_Click();
+        ASSERT_EQ(msg.count(), 1);
+        const QString text = msg.last().text;
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(text.contains(line + QLatin1Char('\n')) || text.contains(line + QStringLiteral("\n\n"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("  own："))) << "a user whose rights stay the same is not named";
+        EXPECT_TRUE(text.endsWith(QStringLiteral("确实要切换吗？")));
+        EXPECT_EQ(gUsePermGroup, c.mode);
+        EXPECT_EQ(perm->chkUserPermGorup->isChecked(), c.mode == 1);
+    }
+}
+
+// In the permission-group mode a user is added into the selected group: he logs in with the group's
+// rights, without the mode being switched.
+TEST_F(UserAdmin, TheGroupModeAddsUsersIntoTheSelectedGroup)
+{
+    env.exec(QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Name, OrderNo) Values (1001, 1000, '资产管理员', 1)"));
+    env.setPerm(1001, mdlSystem::kHolderGroup, 1154, QStringLiteral("XSSSSSSXSS"));
+    gUsePermGroup = 1;
+    perm = std::make_unique<dlgPerm>();
+    perm->Form_Load();
+    QAction *button = nullptr;
+    for (QAction *a : perm->tbrTop->actions())
+        if (a->objectName() == QLatin1String("AddUser"))
+            button = a;
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    perm->treeUser->setNodeExpanded(perm->treeUser->node(QStringLiteral("1000K")), true);
+    QTreeWidgetItem *group = perm->treeUser->node(QStringLiteral("1001K"));
+    ASSERT_NE(group, nullptr);
+    perm->treeUser->setCurrentItem(group);
+    bool filled = false;
+    QTimer::singleShot(0, [&filled] {
+        auto *dlg = qobject_cast<dlgAddUser *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        dlg->txtUserName->setText(QStringLiteral("zcgl2"));
+        dlg->txtPwdNew->setText(QStringLiteral("pw"));
+        dlg->txtPwdCheck->setText(QStringLiteral("pw"));
+        filled = dlg->cmdOK_Click();
+        if (!filled)
+            dlg->cmdCancel_Click();
+    });
+    QTimer::singleShot(3000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    perm->tbrTop_ButtonClick(QStringLiteral("AddUser"));
+    ASSERT_TRUE(filled);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("已经增加用户[zcgl2]，其权限取自权限组[资产管理员]。部门等资料可以在【用户设置】中修改。"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select ParentID, PermID From Sys_Users Where Name='zcgl2'")), QStringLiteral("1|1001"));
+    EXPECT_EQ(gUsePermGroup, 1);
+    QString refusal;
+    ASSERT_TRUE(logsIn(QStringLiteral("zcgl2"), QStringLiteral("pw"), &refusal)) << refusal.toStdString();
+    ASSERT_TRUE(env.loginAs(env.value(QStringLiteral("Select ID From Sys_Users Where Name='zcgl2'")).toInt(), QStringLiteral("zcgl2")));
+    EXPECT_TRUE(mdlSystem::IsNotValidOper(1154, 1)); // the group's refusal holds
+}
+
 } // namespace
