@@ -270,4 +270,48 @@ TEST_F(UserAdmin, TheGroupModeAddsUsersIntoTheSelectedGroup)
     EXPECT_TRUE(mdlSystem::IsNotValidOper(1154, 1)); // the group's refusal holds
 }
 
+// Each box the rights editor shows for booking a month governs it: "浏览" of 计提折旧 and "执行" of 资产计提.
+TEST_F(UserAdmin, BookingAMonthObeysBothBoxesShownForIt)
+{
+    const lwrecords::BrowserOpener book = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"));
+    ASSERT_TRUE(book);
+    env.addUser(3, QStringLiteral("clerk"), QString());
+    struct Case {
+        const char *what;
+        const char *depreciation; // 1154
+        const char *booking;      // 1206
+        bool refused;
+    } cases[] = {
+        {"浏览 of 计提折旧 unticked", "XSSSSSSXSS", "ASSSSAASSS", true},
+        {"执行 of 资产计提 unticked", "ASSSSSSXSS", "ASSSSXASSS", true},
+        {"both ticked", "ASSSSSSXSS", "ASSSSAASSS", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        env.exec(QStringLiteral("Delete From Sys_Permission Where UserID=3"));
+        env.setPerm(3, mdlSystem::kHolderUser, 1154, QString::fromLatin1(c.depreciation));
+        env.setPerm(3, mdlSystem::kHolderUser, 1206, QString::fromLatin1(c.booking));
+        ASSERT_TRUE(env.loginAs(3, QStringLiteral("clerk")));
+        // Allowed, the run asks for the month: that dialog is closed unanswered, which books nothing.
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                asked = true;
+                w->close();
+            }
+        });
+        QTimer::singleShot(3000, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        lw::ScriptedMsgBox msg;
+        if (c.refused)
+            msg.answer(lw::vbOK);
+        lwrecords::OpenerCall call;
+        EXPECT_EQ(book(call), !c.refused);
+        EXPECT_EQ(asked, !c.refused);
+        EXPECT_EQ(msg.count() > 0 && msg.calls().first().text == mdlSystem::OperWarningText(), c.refused);
+    }
+}
+
 } // namespace
