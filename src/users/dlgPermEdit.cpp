@@ -24,6 +24,7 @@
 #include "users/dlgPwd.h"
 #include "users/mdlPermRules.h"
 #include "users/mdlSystemPerm.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -272,8 +273,6 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
         lw::MsgBox(QStringLiteral("系统管理员不能删除!\n\n"), lw::vbExclamation);
         return false;
     }
-    if (lw::MsgBox(QStringLiteral("确实要删除用户：\n\n") + node->text(0), lw::vbOKCancel | lw::vbQuestion) != lw::vbOK)
-        return false;
     const QString table = tree->treeTag().toString();
     const int id = mdlIndex::NodeID(node);
     const bool group = table.compare(QLatin1String("Sys_PermGroup"), Qt::CaseInsensitive) == 0;
@@ -281,6 +280,11 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
         mdlFile::SaveErrorLog(this, QStringLiteral("UserDel"), table, QStringLiteral("not a holder table"));
         return false;
     }
+    // Deleting a holder changes the rights of everyone who takes his rights from it: they are named with
+    // what they fall back to before the administrator answers.
+    if (lw::MsgBox(mdlUserAdmin::DeleteHolderQuestion(db, group, id, node->text(0)), lw::vbOKCancel | lw::vbQuestion)
+        != lw::vbOK)
+        return false;
     // The holder goes with his rights and every reference to him, so a later holder with the same number
     // inherits nothing.
     QList<std::pair<QString, QVariantList>> statements = {

@@ -406,9 +406,13 @@ TEST_F(PermManager, DeletingAHolderTakesItsRightsAndReferences)
     } cases[] = {
         {"the administrator", 0, 2, lw::vbOK, "系统管理员不能删除!\n\n", false},
         {"a folder with users", 0, 1, lw::vbOK, "不能删除管理员分组,请先删除该分组的用户!\n\n", false},
-        {"cancelled", 0, 40000, lw::vbCancel, "确实要删除用户：\n\nbig", false},
-        {"a user numbered above 32767", 0, 40000, lw::vbOK, "确实要删除用户：\n\nbig", true},
-        {"a permission group", 1, 1001, lw::vbOK, "确实要删除用户：\n\n仓管组", true},
+        // The question names who takes his rights from the holder and what each falls back to.
+        {"cancelled", 0, 40000, lw::vbCancel,
+         "确实要删除用户：\n\nbig\n\n以下用户以该用户为权限模板，删除后改为：\n  follower → 本人单独设置的权限（从未设置过，即各功能的默认权限）", false},
+        {"a user numbered above 32767", 0, 40000, lw::vbOK,
+         "确实要删除用户：\n\nbig\n\n以下用户以该用户为权限模板，删除后改为：\n  follower → 本人单独设置的权限（从未设置过，即各功能的默认权限）", true},
+        {"a permission group", 1, 1001, lw::vbOK,
+         "确实要删除权限组：\n\n仓管组\n\n以下用户的权限取自该权限组，删除后改为：\n  follower → 本人单独设置的权限（从未设置过，即各功能的默认权限）", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
