@@ -17,6 +17,7 @@
 #include "lists/mdlIndexTreeMove.h"
 #include "lists/mdlSystemGroupPerm.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -347,6 +348,23 @@ void dlgPerm::ProcPermCopyPaste()
     const int to = mdlIndex::NodeID(node);
     const int from = mdlIndex::NodeID(parent);
     const int kind = holderKind();
+    // The copy replaces every right of the user: he is asked first, with what is replaced.
+    auto rightsCount = [kind](int holder) {
+        std::shared_ptr<Recordset> rs = gDbAdo->OpenRsParams(
+            QStringLiteral("Select Count(*) From Sys_Permission Where UserID=? And HolderKind=?"), {holder, kind});
+        return rs && !rs->IsEOF() ? lwconv::leadingLongOrZero(rs->Fields(0).Text()) : 0;
+    };
+    const int own = rightsCount(to);
+    const int copied = rightsCount(from);
+    const QString user = node->text(0);
+    const QString source = parent->text(0);
+    QString question = QStringLiteral("确实要用上级[") + source + QStringLiteral("]的权限替换用户[") + user + QStringLiteral("]的权限吗？\n\n");
+    question += own > 0 ? QStringLiteral("用户[%1]本人设置的%2项权限将被删除").arg(user).arg(own)
+                        : QStringLiteral("用户[%1]本人还没有设置过权限").arg(user);
+    question += copied > 0 ? QStringLiteral("，改为[%1]的%2项权限。").arg(source).arg(copied)
+                           : QStringLiteral("，[%1]没有设置过权限，复制后各功能取默认权限。").arg(source);
+    if (lw::MsgBox(question, lw::vbOKCancel | lw::vbQuestion) != lw::vbOK)
+        return;
     QString reason;
     const bool ok = permRunAll(
         *gDbAdo,

@@ -464,13 +464,21 @@ TEST_F(PermManager, TemplateCommandsOfTheHolderMenu)
         {"no longer a template", 3, 13, "已经取消设置权限模板,其他用户将不能再选择该用户作为权限模板！", "0", 1},
         {"the folder's rights copied over his own", 3, 11, "已经成功复制了权限！", "0", 1},
     };
+    // The copy asks first (answered OK below), naming what it replaces.
+    const QString copyQuestion = QStringLiteral("确实要用上级[用户]的权限替换用户[clerk]的权限吗？\n\n"
+                                                "用户[clerk]本人设置的1项权限将被删除，改为[用户]的1项权限。");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         pick(c.node);
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
+        if (c.id == 11)
+            msg.answer(lw::vbOK);
         d->CmdBars_Execute(c.id);
-        ASSERT_EQ(msg.count(), 1);
+        ASSERT_EQ(msg.count(), c.id == 11 ? 2 : 1);
+        if (c.id == 11) {
+            EXPECT_EQ(msg.calls().first().text, copyQuestion);
+        }
         EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
         EXPECT_EQ(env.value(QStringLiteral("Select IsTemp From Sys_Users Where ID=3")), QString::fromLatin1(c.isTemp));
         EXPECT_EQ(count(3, mdlSystem::kHolderUser), c.rows);

@@ -314,4 +314,42 @@ TEST_F(UserAdmin, BookingAMonthObeysBothBoxesShownForIt)
     }
 }
 
+// 复制上级权限 replaces the user's own rights only after he said so.
+TEST_F(UserAdmin, CopyingTheParentsRightsIsAskedFirst)
+{
+    env.addUser(3, QStringLiteral("clerk"), QString());
+    env.setPerm(1, mdlSystem::kHolderUser, 1245, QStringLiteral("AXXXXXXXXX"));
+    env.setPerm(3, mdlSystem::kHolderUser, 1133, QStringLiteral("AAAAAAAAAA"));
+    env.setPerm(3, mdlSystem::kHolderUser, 1154, QStringLiteral("ASSSSSSXSS"));
+    struct Case {
+        const char *what;
+        int answer;
+        const char *rights; // clerk's rows afterwards
+    } cases[] = {
+        {"cancelled", lw::vbCancel, "1133:AAAAAAAAAA,1154:ASSSSSSXSS"},
+        {"confirmed", lw::vbOK, "1245:AXXXXXXXXX"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gUsePermGroup = 0;
+        perm = std::make_unique<dlgPerm>();
+        perm->Form_Load();
+        QTreeWidgetItem *node = perm->treeUser->node(QStringLiteral("3K"));
+        ASSERT_NE(node, nullptr);
+        perm->treeUser->setCurrentItem(node);
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        if (c.answer == lw::vbOK)
+            msg.answer(lw::vbOK);
+        perm->CmdBars_Execute(11);
+        ASSERT_GE(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("确实要用上级[用户]的权限替换用户[clerk]的权限吗？\n\n"
+                                                           "用户[clerk]本人设置的2项权限将被删除，改为[用户]的1项权限。"));
+        EXPECT_EQ(msg.count(), c.answer == lw::vbOK ? 2 : 1);
+        EXPECT_EQ(env.query(QStringLiteral("Select RoleID || ':' || PermString From Sys_Permission Where UserID=3 And HolderKind=0 "
+                                           "Order By RoleID")).join(QLatin1Char(',')),
+                  QString::fromLatin1(c.rights));
+    }
+}
+
 } // namespace
