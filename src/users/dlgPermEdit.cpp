@@ -23,6 +23,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/clsPerm.h"
 #include "users/dlgPwd.h"
+#include "users/mdlJxcLog.h"
 #include "users/mdlPermRules.h"
 #include "users/mdlSystemPerm.h"
 #include "users/mdlUserAdmin.h"
@@ -201,6 +202,7 @@ bool dlgPerm::SavePermission()
     }
     for (const Pending &p : std::as_const(pending))
         p.perm->PermString = p.text;
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), m_groupMode ? QStringLiteral("保存权限组权限") : QStringLiteral("保存用户权限"), true);
     lw::MsgBox(QStringLiteral("已经成功保存！"), lw::vbInformation);
     mdlSystem::LoadUserPermAll();
     return true;
@@ -309,6 +311,7 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
         lw::MsgBox(QStringLiteral("删除失败，数据没有改动：") + reason, lw::vbExclamation);
         return false;
     }
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), group ? QStringLiteral("删除权限组") : QStringLiteral("删除用户"), true);
     tree->removeNode(node);
     if (tree == treeUser && id == m_holder) {
         // The rights of a holder that no longer exists are not left on show (a save would bring them back).
@@ -379,6 +382,7 @@ void dlgPerm::ProcPermCopyPaste()
         lw::MsgBox(QStringLiteral("复制权限失败，数据没有改动：") + reason, lw::vbExclamation);
         return;
     }
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), QStringLiteral("复制上级权限"), true);
     lw::MsgBox(QStringLiteral("已经成功复制了权限！"), lw::vbInformation);
     mdlSystem::LoadUserPermAll();
     reloadGrid();
@@ -396,6 +400,8 @@ void dlgPerm::ProcPermTemplate(int flag)
         lw::MsgBox(QStringLiteral("设置权限模板失败：") + reason, lw::vbExclamation);
         return;
     }
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), flag == 1 ? QStringLiteral("设为权限模板") : QStringLiteral("取消权限模板"),
+                         true);
     lw::MsgBox(flag == 1 ? QStringLiteral("已经成功设置权限模板,其他用户可以选择该用户作为权限模板！")
                          : QStringLiteral("已经取消设置权限模板,其他用户将不能再选择该用户作为权限模板！"),
                lw::vbInformation);
@@ -421,6 +427,7 @@ void dlgPerm::ProcPermTemplateChoose()
         lw::MsgBox(QStringLiteral("选择权限模板失败：") + reason, lw::vbExclamation);
         return;
     }
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), QStringLiteral("选择权限模板"), true);
     mdlSystem::LoadUserPermAll();
     reloadGrid();
 }

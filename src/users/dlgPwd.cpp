@@ -152,6 +152,7 @@ bool dlgPwd::cmdOK_Click()
             return false;
         }
         ModalResult = 1;
+        mdlJxc::AddLogInfoEx(mstrUserName, QStringLiteral("用户设置"), QStringLiteral("修改密码"), true);
         accept();
         lw::MsgBox(QStringLiteral("修改密码成功！"), lw::vbInformation);
         return true;
@@ -200,8 +201,8 @@ dlgAddUser &dlgAddUser::instance()
 void dlgAddUser::Init(int parentId, int permId)
 {
     m_parentId = parentId;
-}
     m_permId = permId;
+}
 
 void dlgAddUser::Form_Load()
 {
@@ -249,10 +250,10 @@ bool dlgAddUser::cmdOK_Click()
             txtPwdCheck->setFocus();
             return false;
         }
-        const int id = mdlIndex::GetNextID(gDbAdo, QStringLiteral("sys_users"));
         // A row at the top of the user tree is a folder, which nobody can log in as: the user is filed below
         // the folder asked for, or below the top folder.
         const int parent = mdlUserAdmin::FileUnder(gDbAdo, m_parentId);
+        const int id = mdlIndex::GetNextID(gDbAdo, QStringLiteral("sys_users"));
         const bool ok = parent > 0
                         && gDbAdo->ExecParams(
                             QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd, PermID) Values (?, ?, ?, ?, ?)"),
@@ -265,9 +266,9 @@ bool dlgAddUser::cmdOK_Click()
         }
         mstrUserName = name;
         mlngUserID = id;
-        ModalResult = 1;
         mlngParentID = parent;
         mdlJxc::AddLogInfoEx(name, QStringLiteral("用户设置"), QStringLiteral("增加用户"), true);
+        ModalResult = 1;
         accept();
         return true;
     } catch (const std::exception &e) {

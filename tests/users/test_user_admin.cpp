@@ -352,4 +352,77 @@ TEST_F(UserAdmin, CopyingTheParentsRightsIsAskedFirst)
     }
 }
 
+// What the administrator does to users and rights is logged with his name and the time; a refused login
+// with the name that was tried.
+TEST_F(UserAdmin, AdministratorActionsAreLogged)
+{
+    env.exec(QStringLiteral("Delete From Sys_Log"));
+    gUsePermGroup = 0;
+    perm = std::make_unique<dlgPerm>();
+    perm->Form_Load();
+    struct Case {
+        const char *what;
+        std::function<void(UserAdmin &)> act;
+        const char *row; // BillCode|Operation|Action|LoginUserName
+    } cases[] = {
+        {"a user added",
+         [](UserAdmin &) {
+             dlgAddUser d;
+             d.Init(1);
+             d.Form_Load();
+             d.txtUserName->setText(QStringLiteral("new1"));
+             EXPECT_TRUE(d.cmdOK_Click());
+         },
+         "new1|用户设置|增加用户|Admin"},
+        {"a password set",
+         [](UserAdmin &) {
+             dlgPwd d;
+             d.Init(gDbAdo, QStringLiteral("new1"), 1);
+             d.Form_Load();
+             d.txtPwdNew->setText(QStringLiteral("x"));
+             d.txtPwdCheck->setText(QStringLiteral("x"));
+             lw::ScriptedMsgBox msg;
+             msg.answer(lw::vbOK);
+             EXPECT_TRUE(d.cmdOK_Click());
+         },
+         "new1|用户设置|修改密码|Admin"},
+        {"rights saved",
+         [](UserAdmin &t) {
+             t.perm->Form_Load();
+             t.perm->treeUser->setCurrentItem(t.perm->treeUser->node(t.env.value(QStringLiteral("Select ID From Sys_Users Where Name='new1'")) + QLatin1Char('K')));
+             lw::ScriptedMsgBox msg;
+             msg.answer(lw::vbOK);
+             EXPECT_TRUE(t.perm->SavePermission());
+         },
+         "new1|用户设置|保存用户权限|Admin"},
+        {"the mode switched",
+         [](UserAdmin &t) {
+             lw::ScriptedMsgBox msg;
+             msg.answer(lw::vbOK);
+             t.perm->chkUserPermGorup->setChecked(true);
+             t.perm->chkUserPermGorup_Click();
+         },
+         "UsePermGroup|用户设置|启用权限授权模式|Admin"},
+        {"a user deleted",
+         [](UserAdmin &t) {
+             t.perm->treeUser->setCurrentItem(t.perm->treeUser->node(t.env.value(QStringLiteral("Select ID From Sys_Users Where Name='new1'")) + QLatin1Char('K')));
+             lw::ScriptedMsgBox msg;
+             msg.answer(lw::vbOK);
+             EXPECT_TRUE(t.perm->UserDel(t.perm->treeUser, gDbAdo, QString(), true));
+         },
+         "new1|用户设置|删除用户|Admin"},
+        {"a refused login", [](UserAdmin &t) { EXPECT_FALSE(t.logsIn(QStringLiteral("Admin"), QStringLiteral("guess"))); },
+         "Admin|登陆|登录失败：密码错误|Admin"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = env.value(QStringLiteral("Select Count(*) From Sys_Log")).toInt();
+        c.act(*this);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Log")).toInt(), before + 1);
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select BillCode, Operation, Action, LoginUserName From Sys_Log Order By ID Desc")),
+                  QString::fromUtf8(c.row));
+        EXPECT_FALSE(env.value(QStringLiteral("Select OccurTime From Sys_Log Order By ID Desc")).isEmpty());
+    }
+}
+
 } // namespace
