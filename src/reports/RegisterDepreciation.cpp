@@ -32,6 +32,7 @@ namespace {
 
 // The role tree's right of the monthly depreciation run ("计提折旧"): operation 1 books a month.
 constexpr int kDepreciationRight = 1154;
+constexpr int kBookingCommand = 1206;
 
 // Hands an analysis's result to the report window: its record set, and its grid filled (emptied when the
 // result has no row).
@@ -122,8 +123,9 @@ bool deprPlanCommand(const QString &table, int report)
 // months before it the user chose to book first, and shows the current asset's tabs again.
 bool bookDepreciation(const lwrecords::OpenerCall &call)
 {
-    // Booking a month is the right "计提折旧" (1154) of the role tree, whichever list's button starts it.
-    if (mdlSystem::IsNotValidOperMsg(kDepreciationRight, 1))
+    // Booking a month is the right "计提折旧" (1154) of the role tree, whichever list's button starts it,
+    // and the "执行" box of the command "资产计提" that opens the list: both boxes govern the booking.
+    if (mdlSystem::IsNotValidOperMsg(kDepreciationRight, 1) || mdlSystem::IsNotValidOperMsg(kBookingCommand, 6))
         return false;
     auto *doc = static_cast<frmDocument *>(call.window);
     const auto ask = [doc](const QDate &proposal) -> std::optional<QDate> {

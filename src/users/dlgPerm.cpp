@@ -22,8 +22,10 @@
 #include "startup/mdlSystemParm.h"
 #include "users/clsPerm.h"
 #include "users/dlgPwd.h"
+#include "users/mdlJxcLog.h"
 #include "users/mdlPermRules.h"
 #include "users/mdlSystemPerm.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QAction>
 #include <QApplication>
@@ -365,7 +367,9 @@ void dlgPerm::showTopButtons()
         const QString key = a->objectName();
         const bool groupOnly = key == QLatin1String("AddPerm") || key == QLatin1String("DelPerm")
                                || key == QLatin1String("UserSet");
-        a->setVisible(m_groupMode ? groupOnly : !groupOnly);
+        // Users are added in both modes, so nobody has to change the mode to add one.
+        const bool both = key == QLatin1String("AddUser");
+        a->setVisible(both || (m_groupMode ? groupOnly : !groupOnly));
     }
 }
 
@@ -455,7 +459,22 @@ void dlgPerm::done(int result)
 
 void dlgPerm::chkUserPermGorup_Click()
 {
-    gUsePermGroup = chkUserPermGorup->isChecked() ? 1 : 0;
+    const int wanted = chkUserPermGorup->isChecked() ? 1 : 0;
+    if (wanted == gUsePermGroup)
+        return;
+    // The switch changes whose rights every user has: the administrator learns who gets what before it
+    // is made, and a cancelled switch leaves the box as it was.
+    const QString question = mdlUserAdmin::ModeSwitchQuestion(gDbAdo, wanted);
+    if (question.isEmpty())
+        lw::MsgBox(QStringLiteral("读取用户失败，权限授权模式没有改变：") + (gDbAdo ? gDbAdo->GetLastError() : QString()),
+                   lw::vbExclamation);
+    if (question.isEmpty() || lw::MsgBox(question, lw::vbOKCancel | lw::vbQuestion) != lw::vbOK) {
+        chkUserPermGorup->setChecked(gUsePermGroup == 1);
+        return;
+    }
+    gUsePermGroup = wanted;
+    mdlJxc::AddLogInfoEx(QStringLiteral("UsePermGroup"), QStringLiteral("用户设置"),
+                         wanted == 1 ? QStringLiteral("启用权限授权模式") : QStringLiteral("取消权限授权模式"), true);
     mdlSystem::ShowStatusText(QStringLiteral("权限授权模式将在下次打开用户权限设置时生效"));
 }
 

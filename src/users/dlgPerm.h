@@ -86,6 +86,8 @@ public:
     void SelectPerm(const QString &mode);
     bool SavePermission();
     void ProcUserAdd(lw::KeyedTree *tree, int placement);
+    // Permission-group mode: a new user who takes his rights from the selected permission group.
+    void ProcGroupUserAdd();
     bool UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable, bool allow);
     void ProcPermCopyPaste();
     void ProcPermTemplate(int flag);

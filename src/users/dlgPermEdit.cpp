@@ -17,13 +17,16 @@
 #include "lists/mdlIndexTreeMove.h"
 #include "lists/mdlSystemGroupPerm.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/clsPerm.h"
 #include "users/dlgPwd.h"
+#include "users/mdlJxcLog.h"
 #include "users/mdlPermRules.h"
 #include "users/mdlSystemPerm.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -199,6 +202,7 @@ bool dlgPerm::SavePermission()
     }
     for (const Pending &p : std::as_const(pending))
         p.perm->PermString = p.text;
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), m_groupMode ? QStringLiteral("保存权限组权限") : QStringLiteral("保存用户权限"), true);
     lw::MsgBox(QStringLiteral("已经成功保存！"), lw::vbInformation);
     mdlSystem::LoadUserPermAll();
     return true;
@@ -223,9 +227,34 @@ void dlgPerm::ProcUserAdd(lw::KeyedTree *tree, int placement)
         const QString key = mdlIndex::GroupNodeKey(d.mlngUserID);
         if (tree->containsKey(key))
             return;
-        QTreeWidgetItem *added = tree->addNode(placement == 1 ? nullptr : node, key, d.mstrUserName, 1, 2);
+        // The node goes where the user was filed: below the folder he hangs under.
+        QTreeWidgetItem *parentNode = tree->node(mdlIndex::GroupNodeKey(d.mlngParentID));
+        if (!parentNode)
+            parentNode = placement == 1 ? nullptr : node;
+        QTreeWidgetItem *added = tree->addNode(parentNode, key, d.mstrUserName, 1, 2);
         if (added)
-            lw::KeyedTree::setNodeTag(added, lw::KeyedTree::nodeTag(node).toInt() + 1);
+            lw::KeyedTree::setNodeTag(added, (parentNode ? lw::KeyedTree::nodeTag(parentNode).toInt() : 0) + 1);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcUserAdd"), QString(), QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgPerm::ProcGroupUserAdd()
+{
+    QTreeWidgetItem *node = treeUser->currentItem();
+    if (!node) {
+        lw::MsgBox(QStringLiteral("请选定新用户所属的权限组！"), lw::vbExclamation);
+        return;
+    }
+    try {
+        const int group = mdlIndex::NodeID(node);
+        dlgAddUser &d = dlgAddUser::instance();
+        d.Init(0, group);
+        if (d.ShowModal(QApplication::activeWindow() ? QApplication::activeWindow() : this) != 1)
+            return;
+        lw::MsgBox(QStringLiteral("已经增加用户[") + d.mstrUserName + QStringLiteral("]，其权限取自权限组[") + node->text(0)
+                       + QStringLiteral("]。部门等资料可以在【用户设置】中修改。"),
+                   lw::vbInformation);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("ProcUserAdd"), QString(), QString::fromUtf8(e.what()));
     }
@@ -247,8 +276,6 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
         lw::MsgBox(QStringLiteral("系统管理员不能删除!\n\n"), lw::vbExclamation);
         return false;
     }
-    if (lw::MsgBox(QStringLiteral("确实要删除用户：\n\n") + node->text(0), lw::vbOKCancel | lw::vbQuestion) != lw::vbOK)
-        return false;
     const QString table = tree->treeTag().toString();
     const int id = mdlIndex::NodeID(node);
     const bool group = table.compare(QLatin1String("Sys_PermGroup"), Qt::CaseInsensitive) == 0;
@@ -256,6 +283,11 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
         mdlFile::SaveErrorLog(this, QStringLiteral("UserDel"), table, QStringLiteral("not a holder table"));
         return false;
     }
+    // Deleting a holder changes the rights of everyone who takes his rights from it: they are named with
+    // what they fall back to before the administrator answers.
+    if (lw::MsgBox(mdlUserAdmin::DeleteHolderQuestion(db, group, id, node->text(0)), lw::vbOKCancel | lw::vbQuestion)
+        != lw::vbOK)
+        return false;
     // The holder goes with his rights and every reference to him, so a later holder with the same number
     // inherits nothing.
     QList<std::pair<QString, QVariantList>> statements = {
@@ -279,6 +311,7 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
         lw::MsgBox(QStringLiteral("删除失败，数据没有改动：") + reason, lw::vbExclamation);
         return false;
     }
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), group ? QStringLiteral("删除权限组") : QStringLiteral("删除用户"), true);
     tree->removeNode(node);
     if (tree == treeUser && id == m_holder) {
         // The rights of a holder that no longer exists are not left on show (a save would bring them back).
@@ -318,6 +351,23 @@ void dlgPerm::ProcPermCopyPaste()
     const int to = mdlIndex::NodeID(node);
     const int from = mdlIndex::NodeID(parent);
     const int kind = holderKind();
+    // The copy replaces every right of the user: he is asked first, with what is replaced.
+    auto rightsCount = [kind](int holder) {
+        std::shared_ptr<Recordset> rs = gDbAdo->OpenRsParams(
+            QStringLiteral("Select Count(*) From Sys_Permission Where UserID=? And HolderKind=?"), {holder, kind});
+        return rs && !rs->IsEOF() ? lwconv::leadingLongOrZero(rs->Fields(0).Text()) : 0;
+    };
+    const int own = rightsCount(to);
+    const int copied = rightsCount(from);
+    const QString user = node->text(0);
+    const QString source = parent->text(0);
+    QString question = QStringLiteral("确实要用上级[") + source + QStringLiteral("]的权限替换用户[") + user + QStringLiteral("]的权限吗？\n\n");
+    question += own > 0 ? QStringLiteral("用户[%1]本人设置的%2项权限将被删除").arg(user).arg(own)
+                        : QStringLiteral("用户[%1]本人还没有设置过权限").arg(user);
+    question += copied > 0 ? QStringLiteral("，改为[%1]的%2项权限。").arg(source).arg(copied)
+                           : QStringLiteral("，[%1]没有设置过权限，复制后各功能取默认权限。").arg(source);
+    if (lw::MsgBox(question, lw::vbOKCancel | lw::vbQuestion) != lw::vbOK)
+        return;
     QString reason;
     const bool ok = permRunAll(
         *gDbAdo,
@@ -332,6 +382,7 @@ void dlgPerm::ProcPermCopyPaste()
         lw::MsgBox(QStringLiteral("复制权限失败，数据没有改动：") + reason, lw::vbExclamation);
         return;
     }
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), QStringLiteral("复制上级权限"), true);
     lw::MsgBox(QStringLiteral("已经成功复制了权限！"), lw::vbInformation);
     mdlSystem::LoadUserPermAll();
     reloadGrid();
@@ -349,6 +400,8 @@ void dlgPerm::ProcPermTemplate(int flag)
         lw::MsgBox(QStringLiteral("设置权限模板失败：") + reason, lw::vbExclamation);
         return;
     }
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), flag == 1 ? QStringLiteral("设为权限模板") : QStringLiteral("取消权限模板"),
+                         true);
     lw::MsgBox(flag == 1 ? QStringLiteral("已经成功设置权限模板,其他用户可以选择该用户作为权限模板！")
                          : QStringLiteral("已经取消设置权限模板,其他用户将不能再选择该用户作为权限模板！"),
                lw::vbInformation);
@@ -374,6 +427,7 @@ void dlgPerm::ProcPermTemplateChoose()
         lw::MsgBox(QStringLiteral("选择权限模板失败：") + reason, lw::vbExclamation);
         return;
     }
+    mdlJxc::AddLogInfoEx(node->text(0), QStringLiteral("用户设置"), QStringLiteral("选择权限模板"), true);
     mdlSystem::LoadUserPermAll();
     reloadGrid();
 }
@@ -385,7 +439,10 @@ void dlgPerm::tbrTop_ButtonClick(const QString &key)
     const QString k = key.toLower();
     try {
         if (k == QLatin1String("adduser")) {
-            ProcUserAdd(treeUser, 0);
+            if (m_groupMode)
+                ProcGroupUserAdd();
+            else
+                ProcUserAdd(treeUser, 0);
         } else if (k == QLatin1String("addperm")) {
             mdlIndex::IndexAdd(treeUser, gDbAdo, 0);
         } else if (k == QLatin1String("delperm") || k == QLatin1String("deluser")) {

@@ -6,6 +6,8 @@
 #include "lists/mdlIndex.h"
 #include "platform/ui/DialogHub.h"
 #include "startup/mdlSystemDb.h"
+#include "users/mdlJxcLog.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -150,6 +152,7 @@ bool dlgPwd::cmdOK_Click()
             return false;
         }
         ModalResult = 1;
+        mdlJxc::AddLogInfoEx(mstrUserName, QStringLiteral("用户设置"), QStringLiteral("修改密码"), true);
         accept();
         lw::MsgBox(QStringLiteral("修改密码成功！"), lw::vbInformation);
         return true;
@@ -195,9 +198,10 @@ dlgAddUser &dlgAddUser::instance()
     return *gAddUserDialog;
 }
 
-void dlgAddUser::Init(int parentId)
+void dlgAddUser::Init(int parentId, int permId)
 {
     m_parentId = parentId;
+    m_permId = permId;
 }
 
 void dlgAddUser::Form_Load()
@@ -246,10 +250,14 @@ bool dlgAddUser::cmdOK_Click()
             txtPwdCheck->setFocus();
             return false;
         }
+        // A row at the top of the user tree is a folder, which nobody can log in as: the user is filed below
+        // the folder asked for, or below the top folder.
+        const int parent = mdlUserAdmin::FileUnder(gDbAdo, m_parentId);
         const int id = mdlIndex::GetNextID(gDbAdo, QStringLiteral("sys_users"));
-        const bool ok = gDbAdo->ExecParams(
-            QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd) Values (?, ?, ?, ?)"),
-            {id, name, m_parentId, mdlString::EncodePwd(txtPwdNew->text())});
+        const bool ok = parent > 0
+                        && gDbAdo->ExecParams(
+                            QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd, PermID) Values (?, ?, ?, ?, ?)"),
+                            {id, name, parent, mdlString::EncodePwd(txtPwdNew->text()), m_permId});
         if (!ok) {
             const QString why = gDbAdo->GetLastError();
             mdlFile::SaveErrorLog(this, QStringLiteral("cmdOK_Click"), name, why);
@@ -258,6 +266,8 @@ bool dlgAddUser::cmdOK_Click()
         }
         mstrUserName = name;
         mlngUserID = id;
+        mlngParentID = parent;
+        mdlJxc::AddLogInfoEx(name, QStringLiteral("用户设置"), QStringLiteral("增加用户"), true);
         ModalResult = 1;
         accept();
         return true;

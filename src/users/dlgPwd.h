@@ -54,8 +54,11 @@ public:
     int ModalResult = 2;
     QString mstrUserName;
     int mlngUserID = 0;
+    // The folder the new user was filed under (never 0: a top-level row is a folder, not a user).
+    int mlngParentID = 0;
 
-    void Init(int parentId);
+    // `permId`: the permission group the new user takes his rights from (0 none).
+    void Init(int parentId, int permId = 0);
     void Form_Load();
     int ShowModal(QWidget *owner);
     bool cmdOK_Click();
@@ -69,5 +72,6 @@ public:
 
 private:
     int m_parentId = 0;
+    int m_permId = 0;
     QString m_table = QStringLiteral("Sys_Users");
 };

@@ -12,6 +12,7 @@
 #include "core/mdlSoftIdentity.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemStartup.h"
+#include "users/mdlJxcLog.h"
 #include "users/mdlSystemSession.h"
 
 #include <QApplication>
@@ -257,11 +258,13 @@ bool frmLogin::cmdOK_Click()
         const bool folder = !rs->IsEOF() && rs->HasField(QStringLiteral("ParentID"))
                             && lwconv::leadingNumber(rs->Text(QStringLiteral("ParentID"))) == 0.0;
         if (rs->IsEOF() || folder) {
+            mdlJxc::AddLogInfoEx(name, QStringLiteral("登陆"), QStringLiteral("登录失败：用户不存在"), true);
             lw::MsgBox(QStringLiteral("用户") + name + QStringLiteral("不存在！请重新输入"), lw::vbExclamation);
             return false;
         }
         const QString stored = mdlString::DecodePwd(rs->Text(QStringLiteral("Pwd")).trimmed());
         if (stored != pwd) {
+            mdlJxc::AddLogInfoEx(name, QStringLiteral("登陆"), QStringLiteral("登录失败：密码错误"), true);
             lw::MsgBox(QStringLiteral("用户") + name + QStringLiteral("不存在或者密码错误！请重新输入"), lw::vbExclamation);
             return false;
         }

@@ -407,9 +407,13 @@ TEST_F(PermManager, DeletingAHolderTakesItsRightsAndReferences)
     } cases[] = {
         {"the administrator", 0, 2, lw::vbOK, "系统管理员不能删除!\n\n", false},
         {"a folder with users", 0, 1, lw::vbOK, "不能删除管理员分组,请先删除该分组的用户!\n\n", false},
-        {"cancelled", 0, 40000, lw::vbCancel, "确实要删除用户：\n\nbig", false},
-        {"a user numbered above 32767", 0, 40000, lw::vbOK, "确实要删除用户：\n\nbig", true},
-        {"a permission group", 1, 1001, lw::vbOK, "确实要删除用户：\n\n仓管组", true},
+        // The question names who takes his rights from the holder and what each falls back to.
+        {"cancelled", 0, 40000, lw::vbCancel,
+         "确实要删除用户：\n\nbig\n\n以下用户以该用户为权限模板，删除后改为：\n  follower → 本人单独设置的权限（从未设置过，即各功能的默认权限）", false},
+        {"a user numbered above 32767", 0, 40000, lw::vbOK,
+         "确实要删除用户：\n\nbig\n\n以下用户以该用户为权限模板，删除后改为：\n  follower → 本人单独设置的权限（从未设置过，即各功能的默认权限）", true},
+        {"a permission group", 1, 1001, lw::vbOK,
+         "确实要删除权限组：\n\n仓管组\n\n以下用户的权限取自该权限组，删除后改为：\n  follower → 本人单独设置的权限（从未设置过，即各功能的默认权限）", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -461,13 +465,21 @@ TEST_F(PermManager, TemplateCommandsOfTheHolderMenu)
         {"no longer a template", 3, 13, "已经取消设置权限模板,其他用户将不能再选择该用户作为权限模板！", "0", 1},
         {"the folder's rights copied over his own", 3, 11, "已经成功复制了权限！", "0", 1},
     };
+    // The copy asks first (answered OK below), naming what it replaces.
+    const QString copyQuestion = QStringLiteral("确实要用上级[用户]的权限替换用户[clerk]的权限吗？\n\n"
+                                                "用户[clerk]本人设置的1项权限将被删除，改为[用户]的1项权限。");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         pick(c.node);
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
+        if (c.id == 11)
+            msg.answer(lw::vbOK);
         d->CmdBars_Execute(c.id);
-        ASSERT_EQ(msg.count(), 1);
+        ASSERT_EQ(msg.count(), c.id == 11 ? 2 : 1);
+        if (c.id == 11) {
+            EXPECT_EQ(msg.calls().first().text, copyQuestion);
+        }
         EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
         EXPECT_EQ(env.value(QStringLiteral("Select IsTemp From Sys_Users Where ID=3")), QString::fromLatin1(c.isTemp));
         EXPECT_EQ(count(3, mdlSystem::kHolderUser), c.rows);
@@ -503,8 +515,14 @@ TEST_F(PermManager, GroupSetModeAndTheModeSwitch)
     EXPECT_EQ(d->treeRpt->treeTag().toString(), QStringLiteral("AnlyList"));
 
     // The switch takes effect at once in memory, is stored on closing and shows at the next opening.
-    d->chkUserPermGorup->setChecked(true);
-    d->chkUserPermGorup_Click();
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK); // the question that says whose rights change
+        d->chkUserPermGorup->setChecked(true);
+        d->chkUserPermGorup_Click();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("启用权限授权模式后")));
+    }
     EXPECT_EQ(gUsePermGroup, 1);
     EXPECT_FALSE(d->groupMode()); // this opening keeps its holders
     d->Form_Unload();

@@ -15,11 +15,16 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "shell/Subsystems.h"
+#include "fields/ControlItem.h"
+#include "records/editor/dlgInputEx.h"
 #include "users/dlgPerm.h"
+#include "users/dlgPwd.h"
+#include "users/frmLogin.h"
 #include "users/dlgSysLog.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDateTimeEdit>
 
 #include <gtest/gtest.h>
@@ -150,6 +155,45 @@ TEST_F(UsersPg, TheLogRangeAndLimit)
         EXPECT_EQ(got, c.actions);
     }
     v.Form_Unload();
+}
+
+// A user added in the users list (record type 534) or with the new-user dialog is filed below the users'
+// folder on the server too, and logs in with the password given.
+TEST_F(UsersPg, AnAddedUserCanLogIn)
+{
+    {
+        auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=?"), {-1});
+        dlgInputEx d;
+        d.Init(2, 534, 3, nullptr, rs, QString(), nullptr, QString(), 1073);
+        ASSERT_TRUE(d.Open());
+        ASSERT_TRUE(d.mCtrlItems);
+        for (const auto &[field, text] : {std::pair{"Code", "u1"}, std::pair{"Name", "u1"}, std::pair{"Pwd", "pw"},
+                                          std::pair{"PwdEx", "pw"}}) {
+            lwfields::ControlItem *i = d.mCtrlItems->GetItem(QString::fromLatin1(field));
+            ASSERT_NE(i, nullptr) << field;
+            i->SetText(QString::fromLatin1(text));
+        }
+        ASSERT_TRUE(d.ProcSave(false));
+    }
+    {
+        dlgAddUser d;
+        d.Init(0);
+        d.Form_Load();
+        d.txtUserName->setText(QStringLiteral("u2"));
+        d.txtPwdNew->setText(QStringLiteral("pw"));
+        d.txtPwdCheck->setText(QStringLiteral("pw"));
+        ASSERT_TRUE(d.cmdOK_Click());
+    }
+    for (const char *name : {"u1", "u2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(value(QStringLiteral("Select ParentID From Sys_Users Where Name=?"), {QString::fromLatin1(name)}), QStringLiteral("1"));
+        EXPECT_EQ(value(QStringLiteral("Select Count(*) From v_Sys_Users Where Name=?"), {QString::fromLatin1(name)}), QStringLiteral("1"));
+        frmLogin form;
+        form.Form_Load();
+        form.cmbUserID->setEditText(QString::fromLatin1(name));
+        form.txtPwd->setText(QStringLiteral("pw"));
+        EXPECT_TRUE(form.cmdOK_Click());
+    }
 }
 
 } // namespace

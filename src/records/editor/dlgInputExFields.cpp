@@ -57,6 +57,7 @@
 #include "startup/mdlSystemStartup.h"
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QSet>
 #include <QAction>
@@ -704,6 +705,15 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
     }
     if (mlngPID != 0 && mlngOperType != 3 && rs.HasField(QStringLiteral("ParentID")))
         rs.Fields(QStringLiteral("ParentID")).SetValue(mlngPID);
+    // A new user at the top of the user tree would be a folder: nobody could log in as him and no list of
+    // users would show him. He is filed below the users' folder.
+    if ((mlngOperType == 2 || mlngOperType == 8) && mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0
+        && rs.HasField(QStringLiteral("ParentID")) && fieldsLong(rs.Value(QStringLiteral("ParentID"))) <= 0) {
+        const int folder = mdlUserAdmin::UserFolderID(db());
+        if (folder <= 0)
+            throw DbError(DbError::Category::Other, QStringLiteral("无法确定用户所在的分组：%1").arg(db()->GetLastError()));
+        rs.Fields(QStringLiteral("ParentID")).SetValue(folder);
+    }
     if (mlngRelID != 0 && hasRelID)
         rs.Fields(QStringLiteral("RelID")).SetValue(mlngRelID);
     if (hasBillMan && rs.Text(QStringLiteral("BillMan")).isEmpty() && !field(QStringLiteral("BillMan")))

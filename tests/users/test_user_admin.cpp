@@ -1,0 +1,428 @@
+// The administrator's work on users as he sets up the program: adding users in every way the program
+// offers, and whether the user can then log in and shows in the lists of users.
+#include "AccountEnv.h"
+#include "TempDataDir.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlString.h"
+#include "fields/ControlItem.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "records/browser/BrowserCommands.h"
+#include "records/editor/dlgInputEx.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "users/dlgPerm.h"
+#include "users/dlgPwd.h"
+#include "users/frmLogin.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QToolBar>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class UserAdmin : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.ok());
+        gDbSys = std::make_shared<Quarrydb11>();
+        gDbSys->SetDbType(0);
+        gDbSys->SetDataSource(cfgDir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+        ASSERT_TRUE(gDbSys->OpenDb());
+        mdlSystem::EnsureHolderKindColumn();
+        ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
+    }
+    void TearDown() override
+    {
+        perm.reset();
+        gDbSys.reset();
+    }
+
+    // The users list of 用户设置 (record type 534): a new user, or one like user `likeId`, in department
+    // `department`, saved with the password typed twice.
+    bool addInUserList(int oper, int likeId, int department, const QString &name, const QString &pwd)
+    {
+        auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=?"), {oper == 8 ? likeId : -1});
+        dlgInputEx d;
+        d.Init(oper, 534, department, nullptr, rs, QString(), nullptr, QString(), 1073);
+        if (!d.Open() || !d.mCtrlItems)
+            return false;
+        for (const auto &[field, text] : {std::pair{"Code", name}, std::pair{"Name", name}, std::pair{"Pwd", pwd},
+                                          std::pair{"PwdEx", pwd}}) {
+            lwfields::ControlItem *i = d.mCtrlItems->GetItem(QString::fromLatin1(field));
+            if (!i) {
+                ADD_FAILURE() << "the users' form has no field " << field;
+                return false;
+            }
+            i->SetText(text);
+        }
+        return d.ProcSave(false);
+    }
+
+    // The permission manager in user mode: node `nodeId` selected, then the tool-bar button or pop-up
+    // entry, with the new-user dialog filled in and confirmed.
+    bool addInManager(int nodeId, const std::function<void(dlgPerm &)> &command, const QString &name, const QString &pwd)
+    {
+        gUsePermGroup = 0;
+        perm = std::make_unique<dlgPerm>();
+        perm->Form_Load();
+        QTreeWidgetItem *node = perm->treeUser->node(QString::number(nodeId) + QLatin1Char('K'));
+        if (!node)
+            return false;
+        perm->treeUser->setCurrentItem(node);
+        bool filled = false;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<dlgAddUser *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            dlg->txtUserName->setText(name);
+            dlg->txtPwdNew->setText(pwd);
+            dlg->txtPwdCheck->setText(pwd);
+            filled = dlg->cmdOK_Click();
+            if (!filled)
+                dlg->cmdCancel_Click();
+        });
+        // Whatever happens above, no modal window outlives the test.
+        QTimer::singleShot(3000, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        command(*perm);
+        return filled && perm->treeUser->node(env.value(QStringLiteral("Select ID From Sys_Users Where Name=?"), {name})
+                                              + QLatin1Char('K'));
+    }
+
+    // The login form's answer; `refusal` receives its message when it refuses.
+    bool logsIn(const QString &name, const QString &pwd, QString *refusal = nullptr)
+    {
+        frmLogin form;
+        form.Form_Load();
+        form.cmbUserID->setEditText(name);
+        form.txtPwd->setText(pwd);
+        lw::ScriptedMsgBox msg;
+        // A refusal is answered; an accepted login shows nothing and leaves the answer unused.
+        msg.setFailureHandler([](const QString &m) {
+            if (!m.contains(QStringLiteral("never used")))
+                ADD_FAILURE() << m.toStdString();
+        });
+        msg.answer(lw::vbOK);
+        const bool ok = form.cmdOK_Click();
+        if (refusal)
+            *refusal = msg.count() > 0 ? msg.last().text : QString();
+        return ok;
+    }
+
+    lwtest::AccountEnv env;
+    lwtest::TempDataDir cfgDir;
+    std::unique_ptr<dlgPerm> perm;
+};
+
+// Whatever the administrator selects when he adds a user, the user is filed below the users' folder: he
+// can log in with the password given and shows in the lists of users (v_Sys_Users).
+TEST_F(UserAdmin, EveryAddedUserCanLogInAndIsListed)
+{
+    struct Case {
+        const char *how;
+        const char *name;
+        const char *pwd;
+        std::function<bool(UserAdmin &, const QString &, const QString &)> add;
+    } cases[] = {
+        {"用户设置, a department selected", "dept", "pw1",
+         [](UserAdmin &t, const QString &n, const QString &p) { return t.addInUserList(2, 0, 3, n, p); }},
+        {"用户设置, the department root selected", "root", "",
+         [](UserAdmin &t, const QString &n, const QString &p) { return t.addInUserList(2, 0, 1, n, p); }},
+        {"用户设置, 类似 on the administrator", "like", "pw3",
+         [](UserAdmin &t, const QString &n, const QString &p) { return t.addInUserList(8, 2, 1, n, p); }},
+        {"用户权限设置, pop-up 增加分组 on a user", "popup", "pw4",
+         [](UserAdmin &t, const QString &n, const QString &p) {
+             return t.addInManager(2, [](dlgPerm &d) { d.CmdBars_Execute(1035); }, n, p);
+         }},
+        {"用户权限设置, 增加用户 on the folder", "button", "pw5",
+         [](UserAdmin &t, const QString &n, const QString &p) {
+             return t.addInManager(1, [](dlgPerm &d) { d.tbrTop_ButtonClick(QStringLiteral("AddUser")); }, n, p);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString name = QString::fromUtf8(c.name);
+        const QString pwd = QString::fromUtf8(c.pwd);
+        {
+            lw::ScriptedMsgBox msg;
+            ASSERT_TRUE(c.add(*this, name, pwd));
+            EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select ParentID From Sys_Users Where Name=?"), {name}), QStringLiteral("1"));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From v_Sys_Users Where Name=?"), {name}), QStringLiteral("1"));
+        EXPECT_EQ(mdlString::DecodePwd(env.value(QStringLiteral("Select Pwd From Sys_Users Where Name=?"), {name})), pwd);
+        QString refusal;
+        EXPECT_TRUE(logsIn(name, pwd, &refusal)) << refusal.toStdString();
+        EXPECT_FALSE(logsIn(name, pwd + QStringLiteral("x"), &refusal));
+        EXPECT_EQ(refusal, QStringLiteral("用户") + name + QStringLiteral("不存在或者密码错误！请重新输入"));
+    }
+    // The folder itself stays no user.
+    EXPECT_FALSE(logsIn(QStringLiteral("用户"), QString()));
+}
+
+
+// The rights mode box says whose rights change before the change is made; Cancel leaves the mode and the
+// box as they were.
+TEST_F(UserAdmin, TheModeSwitchSaysWhoseRightsChangeFirst)
+{
+    env.exec(QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Name, OrderNo) Values (1001, 1000, '资产管理员', 1)"));
+    env.setPerm(1001, mdlSystem::kHolderGroup, 1154, QStringLiteral("XSSSSSSXSS"));
+    env.addUser(3, QStringLiteral("zcgl"), QString(), 1001);
+    env.addUser(4, QStringLiteral("own"), QString());
+    env.setPerm(4, mdlSystem::kHolderUser, 1154, QStringLiteral("XSSSSSSXSS"));
+    env.addUser(5, QStringLiteral("follower"), QString(), 0, 4);
+    struct Case {
+        const char *what;
+        int from;
+        int answer;
+        int mode; // afterwards
+        QStringList lines;
+    } cases[] = {
+        {"to user mode, cancelled", 1, lw::vbCancel, 1, {"  zcgl：权限组[资产管理员]的权限 → 本人单独设置的权限（从未设置过，即各功能的默认权限）"}},
+        {"to user mode", 1, lw::vbOK, 0, {"  zcgl：权限组[资产管理员]的权限 → 本人单独设置的权限（从未设置过，即各功能的默认权限）"}},
+        {"to group mode", 0, lw::vbOK, 1,
+         {"  zcgl：本人单独设置的权限（从未设置过，即各功能的默认权限） → 权限组[资产管理员]的权限",
+          "  follower：权限模板[own]的权限 → 本人单独设置的权限（从未设置过，即各功能的默认权限）"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gUsePermGroup = c.from;
+        perm = std::make_unique<dlgPerm>();
+        perm->Form_Load();
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        perm->chkUserPermGorup->setChecked(c.from == 0);
+        perm->chkUserPermGorup_Click();
+        ASSERT_EQ(msg.count(), 1);
+        const QString text = msg.last().text;
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(text.contains(line + QLatin1Char('\n')) || text.contains(line + QStringLiteral("\n\n"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("  own："))) << "a user whose rights stay the same is not named";
+        EXPECT_TRUE(text.endsWith(QStringLiteral("确实要切换吗？")));
+        EXPECT_EQ(gUsePermGroup, c.mode);
+        EXPECT_EQ(perm->chkUserPermGorup->isChecked(), c.mode == 1);
+    }
+}
+
+// In the permission-group mode a user is added into the selected group: he logs in with the group's
+// rights, without the mode being switched.
+TEST_F(UserAdmin, TheGroupModeAddsUsersIntoTheSelectedGroup)
+{
+    env.exec(QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Name, OrderNo) Values (1001, 1000, '资产管理员', 1)"));
+    env.setPerm(1001, mdlSystem::kHolderGroup, 1154, QStringLiteral("XSSSSSSXSS"));
+    gUsePermGroup = 1;
+    perm = std::make_unique<dlgPerm>();
+    perm->Form_Load();
+    QAction *button = nullptr;
+    for (QAction *a : perm->tbrTop->actions())
+        if (a->objectName() == QLatin1String("AddUser"))
+            button = a;
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    perm->treeUser->setNodeExpanded(perm->treeUser->node(QStringLiteral("1000K")), true);
+    QTreeWidgetItem *group = perm->treeUser->node(QStringLiteral("1001K"));
+    ASSERT_NE(group, nullptr);
+    perm->treeUser->setCurrentItem(group);
+    bool filled = false;
+    QTimer::singleShot(0, [&filled] {
+        auto *dlg = qobject_cast<dlgAddUser *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        dlg->txtUserName->setText(QStringLiteral("zcgl2"));
+        dlg->txtPwdNew->setText(QStringLiteral("pw"));
+        dlg->txtPwdCheck->setText(QStringLiteral("pw"));
+        filled = dlg->cmdOK_Click();
+        if (!filled)
+            dlg->cmdCancel_Click();
+    });
+    QTimer::singleShot(3000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    perm->tbrTop_ButtonClick(QStringLiteral("AddUser"));
+    ASSERT_TRUE(filled);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("已经增加用户[zcgl2]，其权限取自权限组[资产管理员]。部门等资料可以在【用户设置】中修改。"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select ParentID, PermID From Sys_Users Where Name='zcgl2'")), QStringLiteral("1|1001"));
+    EXPECT_EQ(gUsePermGroup, 1);
+    QString refusal;
+    ASSERT_TRUE(logsIn(QStringLiteral("zcgl2"), QStringLiteral("pw"), &refusal)) << refusal.toStdString();
+    ASSERT_TRUE(env.loginAs(env.value(QStringLiteral("Select ID From Sys_Users Where Name='zcgl2'")).toInt(), QStringLiteral("zcgl2")));
+    EXPECT_TRUE(mdlSystem::IsNotValidOper(1154, 1)); // the group's refusal holds
+}
+
+// Each box the rights editor shows for booking a month governs it: "浏览" of 计提折旧 and "执行" of 资产计提.
+TEST_F(UserAdmin, BookingAMonthObeysBothBoxesShownForIt)
+{
+    const lwrecords::BrowserOpener book = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"));
+    ASSERT_TRUE(book);
+    env.addUser(3, QStringLiteral("clerk"), QString());
+    struct Case {
+        const char *what;
+        const char *depreciation; // 1154
+        const char *booking;      // 1206
+        bool refused;
+    } cases[] = {
+        {"浏览 of 计提折旧 unticked", "XSSSSSSXSS", "ASSSSAASSS", true},
+        {"执行 of 资产计提 unticked", "ASSSSSSXSS", "ASSSSXASSS", true},
+        {"both ticked", "ASSSSSSXSS", "ASSSSAASSS", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        env.exec(QStringLiteral("Delete From Sys_Permission Where UserID=3"));
+        env.setPerm(3, mdlSystem::kHolderUser, 1154, QString::fromLatin1(c.depreciation));
+        env.setPerm(3, mdlSystem::kHolderUser, 1206, QString::fromLatin1(c.booking));
+        ASSERT_TRUE(env.loginAs(3, QStringLiteral("clerk")));
+        // Allowed, the run asks for the month: that dialog is closed unanswered, which books nothing.
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                asked = true;
+                w->close();
+            }
+        });
+        QTimer::singleShot(3000, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        lw::ScriptedMsgBox msg;
+        if (c.refused)
+            msg.answer(lw::vbOK);
+        lwrecords::OpenerCall call;
+        EXPECT_EQ(book(call), !c.refused);
+        EXPECT_EQ(asked, !c.refused);
+        EXPECT_EQ(msg.count() > 0 && msg.calls().first().text == mdlSystem::OperWarningText(), c.refused);
+    }
+}
+
+// 复制上级权限 replaces the user's own rights only after he said so.
+TEST_F(UserAdmin, CopyingTheParentsRightsIsAskedFirst)
+{
+    env.addUser(3, QStringLiteral("clerk"), QString());
+    env.setPerm(1, mdlSystem::kHolderUser, 1245, QStringLiteral("AXXXXXXXXX"));
+    env.setPerm(3, mdlSystem::kHolderUser, 1133, QStringLiteral("AAAAAAAAAA"));
+    env.setPerm(3, mdlSystem::kHolderUser, 1154, QStringLiteral("ASSSSSSXSS"));
+    struct Case {
+        const char *what;
+        int answer;
+        const char *rights; // clerk's rows afterwards
+    } cases[] = {
+        {"cancelled", lw::vbCancel, "1133:AAAAAAAAAA,1154:ASSSSSSXSS"},
+        {"confirmed", lw::vbOK, "1245:AXXXXXXXXX"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gUsePermGroup = 0;
+        perm = std::make_unique<dlgPerm>();
+        perm->Form_Load();
+        QTreeWidgetItem *node = perm->treeUser->node(QStringLiteral("3K"));
+        ASSERT_NE(node, nullptr);
+        perm->treeUser->setCurrentItem(node);
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        if (c.answer == lw::vbOK)
+            msg.answer(lw::vbOK);
+        perm->CmdBars_Execute(11);
+        ASSERT_GE(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("确实要用上级[用户]的权限替换用户[clerk]的权限吗？\n\n"
+                                                           "用户[clerk]本人设置的2项权限将被删除，改为[用户]的1项权限。"));
+        EXPECT_EQ(msg.count(), c.answer == lw::vbOK ? 2 : 1);
+        EXPECT_EQ(env.query(QStringLiteral("Select RoleID || ':' || PermString From Sys_Permission Where UserID=3 And HolderKind=0 "
+                                           "Order By RoleID")).join(QLatin1Char(',')),
+                  QString::fromLatin1(c.rights));
+    }
+}
+
+// What the administrator does to users and rights is logged with his name and the time; a refused login
+// with the name that was tried.
+TEST_F(UserAdmin, AdministratorActionsAreLogged)
+{
+    env.exec(QStringLiteral("Delete From Sys_Log"));
+    gUsePermGroup = 0;
+    perm = std::make_unique<dlgPerm>();
+    perm->Form_Load();
+    struct Case {
+        const char *what;
+        std::function<void(UserAdmin &)> act;
+        const char *row; // BillCode|Operation|Action|LoginUserName
+    } cases[] = {
+        {"a user added",
+         [](UserAdmin &) {
+             dlgAddUser d;
+             d.Init(1);
+             d.Form_Load();
+             d.txtUserName->setText(QStringLiteral("new1"));
+             EXPECT_TRUE(d.cmdOK_Click());
+         },
+         "new1|用户设置|增加用户|Admin"},
+        {"a password set",
+         [](UserAdmin &) {
+             dlgPwd d;
+             d.Init(gDbAdo, QStringLiteral("new1"), 1);
+             d.Form_Load();
+             d.txtPwdNew->setText(QStringLiteral("x"));
+             d.txtPwdCheck->setText(QStringLiteral("x"));
+             lw::ScriptedMsgBox msg;
+             msg.answer(lw::vbOK);
+             EXPECT_TRUE(d.cmdOK_Click());
+         },
+         "new1|用户设置|修改密码|Admin"},
+        {"rights saved",
+         [](UserAdmin &t) {
+             t.perm->Form_Load();
+             t.perm->treeUser->setCurrentItem(t.perm->treeUser->node(t.env.value(QStringLiteral("Select ID From Sys_Users Where Name='new1'")) + QLatin1Char('K')));
+             lw::ScriptedMsgBox msg;
+             msg.answer(lw::vbOK);
+             EXPECT_TRUE(t.perm->SavePermission());
+         },
+         "new1|用户设置|保存用户权限|Admin"},
+        {"the mode switched",
+         [](UserAdmin &t) {
+             lw::ScriptedMsgBox msg;
+             msg.answer(lw::vbOK);
+             t.perm->chkUserPermGorup->setChecked(true);
+             t.perm->chkUserPermGorup_Click();
+         },
+         "UsePermGroup|用户设置|启用权限授权模式|Admin"},
+        {"a user deleted",
+         [](UserAdmin &t) {
+             t.perm->treeUser->setCurrentItem(t.perm->treeUser->node(t.env.value(QStringLiteral("Select ID From Sys_Users Where Name='new1'")) + QLatin1Char('K')));
+             lw::ScriptedMsgBox msg;
+             msg.answer(lw::vbOK);
+             EXPECT_TRUE(t.perm->UserDel(t.perm->treeUser, gDbAdo, QString(), true));
+         },
+         "new1|用户设置|删除用户|Admin"},
+        {"a refused login", [](UserAdmin &t) { EXPECT_FALSE(t.logsIn(QStringLiteral("Admin"), QStringLiteral("guess"))); },
+         "Admin|登陆|登录失败：密码错误|Admin"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = env.value(QStringLiteral("Select Count(*) From Sys_Log")).toInt();
+        c.act(*this);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Log")).toInt(), before + 1);
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select BillCode, Operation, Action, LoginUserName From Sys_Log Order By ID Desc")),
+                  QString::fromUtf8(c.row));
+        EXPECT_FALSE(env.value(QStringLiteral("Select OccurTime From Sys_Log Order By ID Desc")).isEmpty());
+    }
+}
+
+} // namespace
