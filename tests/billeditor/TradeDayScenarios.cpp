@@ -1,0 +1,155 @@
+#include "TradeDayScenarios.h"
+
+#include "BillEditorEnv.h"
+
+#include "bills/clsOrder.h"
+#include "bills/editor/dlgOrder.h"
+#include "core/mdlAccountParm.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "goods/clsMtl.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace lwtest {
+
+namespace {
+
+using Cells = QList<QPair<QString, QString>>;
+
+Cells tdLine(const char *code, const char *amount, const char *price)
+{
+    return {{QStringLiteral("CLCode"), QString::fromLatin1(code)},
+            {QStringLiteral("CLName"), QStringLiteral("商品") + QString::fromLatin1(code)},
+            {QStringLiteral("Amount"), QString::fromLatin1(amount)},
+            {QStringLiteral("Price"), QString::fromLatin1(price)}};
+}
+
+// Saves the editor's bill answering its messages; true when the save reported success.
+bool tdSave(dlgOrder &d)
+{
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const bool ok = d.ProcSaveOrder(false);
+    EXPECT_GE(msg.count(), 1);
+    if (msg.count() >= 1) {
+        EXPECT_EQ(msg.last().icon, ok ? lw::vbInformation : lw::vbExclamation) << msg.last().text.toStdString();
+    }
+    return ok;
+}
+
+// A cell typed as the grid runs it: BeforeEdit, the text, ValidateEdit, the cell.
+bool tdType(dlgOrder &d, int line, const QString &key, const QString &text)
+{
+    lw::ui::FlexGrid &g = *d.grdPage();
+    const int r = g.fixedRows() + line;
+    const int c = g.colIndex(key);
+    if (c < 0 || r >= g.rows())
+        return false;
+    bool cancel = false;
+    d.grdPage_BeforeEdit(r, c, &cancel);
+    if (cancel)
+        return false;
+    g.setRow(r);
+    g.setCol(c);
+    g.setEditText(text);
+    d.grdPage_ValidateEdit(r, c, &cancel);
+    if (cancel)
+        return false;
+    g.setTextMatrix(r, c, g.editText());
+    return true;
+}
+
+// A header drop-down given an entry as the user picks it: the text, then the field's click.
+bool tdChoose(dlgOrder &d, const QString &field, const QString &text)
+{
+    lwfields::ControlItem *c = d.CtrlItems() ? d.CtrlItems()->GetItem(field) : nullptr;
+    if (!c || !c->SetText(text))
+        return false;
+    d.HeaderClick(c);
+    return true;
+}
+
+QString tdStock(BillEditorEnv &env, const char *warehouse, const char *code)
+{
+    return env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CKName = ? And CLCode = ?"),
+                     {QString::fromUtf8(warehouse), QString::fromLatin1(code)});
+}
+
+// Book|counted|difference of a line as the grid shows them.
+QString tdCount(dlgOrder &d, int line)
+{
+    const auto num = [&](const char *key) {
+        return QString::number(bedCell(d, line, QString::fromLatin1(key)).toDouble());
+    };
+    return num("QMAmount") + QLatin1Char('|') + num("PDAmount") + QLatin1Char('|') + num("Amount");
+}
+
+// A receipt of `amount` of G1 into the warehouse at the price.
+void tdReceive(BillEditorEnv &env, const char *warehouse, const char *amount, const char *price)
+{
+    auto in = env.open(31);
+    ASSERT_TRUE(in);
+    bedSetHeader(*in, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    bedSetHeader(*in, QStringLiteral("InCK"), QString::fromUtf8(warehouse));
+    bedAddLine(*in, tdLine("G1", amount, price));
+    ASSERT_TRUE(tdSave(*in));
+}
+
+} // namespace
+
+void scenarioStockTakeTypedCode(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    tdReceive(env, "主仓", "2", "12.5");
+    ASSERT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("2"));
+    auto d = env.open(56);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+    lw::ui::FlexGrid &g = *d->grdPage();
+    ASSERT_GE(g.colIndex(u"QMAmount"), 0);
+    ASSERT_GE(g.colIndex(u"PDAmount"), 0);
+    g.addItem(QString());
+    ASSERT_TRUE(tdType(*d, 0, QStringLiteral("CLCode"), QStringLiteral("G1")));
+    struct Step {
+        const char *what;
+        const char *warehouse;  // "" keeps the warehouse
+        const char *counted;    // "" types nothing
+        const char *shown;      // book|counted|difference
+    } steps[] = {
+        // The line's quantity is what was counted so far; the book stock is the warehouse's.
+        {"the code typed", "", "", "2|1|-1"},
+        {"counted 1", "", "1", "2|1|-1"},
+        {"counted 5", "", "5", "2|5|3"},
+        {"another warehouse without stock", "空仓", "", "0|5|5"},
+        {"back to the counted warehouse", "主仓", "", "2|5|3"},
+        {"counted 1 again", "", "1", "2|1|-1"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        if (*s.warehouse) {
+            ASSERT_TRUE(tdChoose(*d, QStringLiteral("InCK"), QString::fromUtf8(s.warehouse)));
+        }
+        if (*s.counted) {
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("PDAmount"), QString::fromLatin1(s.counted)));
+        }
+        EXPECT_EQ(tdCount(*d, 0), QString::fromLatin1(s.shown));
+    }
+    ASSERT_TRUE(tdSave(*d));
+    // Counted 1 of a book stock of 2: a loss of 1, and the stock is what was counted.
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, PDAmount, Amount From JXC_IOCKCJB Where BillCode = ?"),
+                       {d->Order()->Code}),
+              QStringList{QStringLiteral("G1|1|-1")});
+    EXPECT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("1"));
+}
+
+} // namespace lwtest

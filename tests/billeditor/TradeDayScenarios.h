@@ -1,0 +1,12 @@
+#pragma once
+// A clerk's day of stock bills through the bill editor, run on both engines: the file cases in
+// test_billeditor_tradeday.cpp, the server cases in tests/pg/test_tradeday_pg.cpp.
+namespace lwtest {
+
+class BillEditorEnv;
+
+// A count line whose goods code is typed takes the book stock of the counted warehouse, again when the
+// warehouse changes; the saved difference brings the stock to the counted quantity.
+void scenarioStockTakeTypedCode(BillEditorEnv &env);
+
+} // namespace lwtest
