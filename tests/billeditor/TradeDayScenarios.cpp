@@ -152,4 +152,53 @@ void scenarioStockTakeTypedCode(BillEditorEnv &env)
     EXPECT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("1"));
 }
 
+void scenarioIssueCosts(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    // The catalogue knows no cost: the receipts alone value the stock.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_CJB Set CostPrice = 0 Where Code = 'G1'")));
+    struct Bill {
+        const char *what;
+        int type;
+        const char *outCK;  // "" none
+        const char *inCK;   // "" none
+        const char *amount;
+        const char *price;
+        QStringList lines;  // CKName|IOType|Amount|CostPrice of the stored lines, in their order
+        const char *stockCost;  // the cost the stock row of 主仓 keeps afterwards
+    } bills[] = {
+        {"a receipt of 10 at 12.5", 31, "", "主仓", "10", "12.5", {"主仓|1|10|12.5"}, "12.5"},
+        {"a sale of 6 goes at the stock's cost", 41, "主仓", "", "6", "20", {"主仓|-1|6|12.5"}, "12.5"},
+        {"a transfer of 2: both sides at the issuing cost", 57, "主仓", "分仓", "2", "0",
+         {"主仓|-1|2|12.5", "分仓|1|2|12.5"}, "12.5"},
+        // 4 left at 12.5 and 4 more at 15: (4 x 12.5 + 4 x 15) / 8.
+        {"a receipt of 4 at 15 moves the average", 31, "", "主仓", "4", "15", {"主仓|1|4|15"}, "13.75"},
+        {"a sale after it goes at the new average", 41, "主仓", "", "1", "20", {"主仓|-1|1|13.75"}, "13.75"},
+    };
+    for (const Bill &b : bills) {
+        SCOPED_TRACE(b.what);
+        auto d = env.open(b.type);
+        ASSERT_TRUE(d);
+        if (b.type == 31)
+            bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        if (b.type == 41)
+            bedSetHeader(*d, QStringLiteral("Customer"), QStringLiteral("客户乙"));
+        if (*b.outCK) {
+            ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("OutCK"), QString::fromUtf8(b.outCK)));
+        }
+        if (*b.inCK) {
+            ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QString::fromUtf8(b.inCK)));
+        }
+        bedAddLine(*d, tdLine("G1", b.amount, b.price));
+        ASSERT_TRUE(tdSave(*d));
+        EXPECT_EQ(env.rows(QStringLiteral("Select CKName, IOType, Amount, CostPrice From JXC_IOCKCJB Where BillCode = ? "
+                                          "Order By IOType, ID"),
+                           {d->Order()->Code}),
+                  b.lines);
+        EXPECT_EQ(env.value(QStringLiteral("Select CostPrice From JXC_CKCJB Where CKName = ? And CLCode = 'G1'"),
+                            {QStringLiteral("主仓")}),
+                  QString::fromLatin1(b.stockCost));
+    }
+}
+
 } // namespace lwtest

@@ -8,5 +8,7 @@ class BillEditorEnv;
 // A count line whose goods code is typed takes the book stock of the counted warehouse, again when the
 // warehouse changes; the saved difference brings the stock to the counted quantity.
 void scenarioStockTakeTypedCode(BillEditorEnv &env);
+// Receipts value the stock row of their warehouse; sales and transfers carry that cost into their lines.
+void scenarioIssueCosts(BillEditorEnv &env);
 
 } // namespace lwtest

@@ -15,4 +15,11 @@ TEST(BillTradeDay, StockTakeOfATypedCode)
     lwtest::scenarioStockTakeTypedCode(env);
 }
 
+TEST(BillTradeDay, IssuesCarryTheCostOfTheStock)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioIssueCosts(env);
+}
+
 } // namespace

@@ -15,4 +15,11 @@ TEST(BillTradeDayPg, StockTakeOfATypedCode)
     lwtest::scenarioStockTakeTypedCode(env);
 }
 
+TEST(BillTradeDayPg, IssuesCarryTheCostOfTheStock)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioIssueCosts(env);
+}
+
 } // namespace
