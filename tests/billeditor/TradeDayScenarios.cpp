@@ -201,4 +201,53 @@ void scenarioIssueCosts(BillEditorEnv &env)
     }
 }
 
+void scenarioTypedBillDate(BillEditorEnv &env)
+{
+    struct Case {
+        const char *what;
+        const char *typed;
+        bool saved;
+        const char *message;  // what the save says first
+        const char *stored;   // the day stored ("" none)
+    } cases[] = {
+        {"a day typed", "2025-01-15", true, "", "2025-01-15"},
+        {"a day typed with blanks", " 2025-02-03 ", true, "", "2025-02-03"},
+        {"a month that does not exist", "2025-13-01", false,
+         "日期“2025-13-01”不是有效的日期，请按“年-月-日”输入，例如 %1。单据没有保存。", ""},
+        {"no date at all", "明天", false, "日期“明天”不是有效的日期，请按“年-月-日”输入，例如 %1。单据没有保存。", ""},
+    };
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        bedAddLine(*d, tdLine("G1", "1", "5"));
+        lwfields::ControlItem *date = d->CtrlItems()->GetItem(QStringLiteral("BillDate"));
+        ASSERT_TRUE(date && date->dtp());
+        // Typed on the keyboard: the first key opens the typing box over the picker, which holds the rest.
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QCoreApplication::sendEvent(date->dtp(), &key);
+        auto *box = date->dtp()->findChild<QLineEdit *>(date->dtp()->objectName() + QStringLiteral("_typed"));
+        ASSERT_TRUE(box);
+        box->setText(QString::fromUtf8(c.typed));
+        const QString code = d->Order()->Code;
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.saved);
+        ASSERT_GE(msg.count(), 1);
+        if (*c.message) {
+            EXPECT_EQ(msg.calls().front().text, QString::fromUtf8(c.message).arg(today));
+        } else {
+            EXPECT_EQ(msg.calls().front().icon, lw::vbInformation) << msg.calls().front().text.toStdString();
+        }
+        QStringList stored = env.rows(QStringLiteral("Select BillDate From JXC_IOCK Where Code = ?"), {code});
+        for (QString &day : stored)
+            day = day.left(10);
+        EXPECT_EQ(stored, *c.stored ? QStringList{QString::fromUtf8(c.stored)} : QStringList());
+        d->SetChanged(false);
+    }
+}
+
 } // namespace lwtest

@@ -10,5 +10,7 @@ class BillEditorEnv;
 void scenarioStockTakeTypedCode(BillEditorEnv &env);
 // Receipts value the stock row of their warehouse; sales and transfers carry that cost into their lines.
 void scenarioIssueCosts(BillEditorEnv &env);
+// A bill date typed in the header is the date stored; a text that is no date stops the save with the reason.
+void scenarioTypedBillDate(BillEditorEnv &env);
 
 } // namespace lwtest

@@ -22,4 +22,11 @@ TEST(BillTradeDay, IssuesCarryTheCostOfTheStock)
     lwtest::scenarioIssueCosts(env);
 }
 
+TEST(BillTradeDay, TypedBillDateIsStoredOrRefused)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTypedBillDate(env);
+}
+
 } // namespace

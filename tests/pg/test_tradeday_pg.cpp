@@ -22,4 +22,11 @@ TEST(BillTradeDayPg, IssuesCarryTheCostOfTheStock)
     lwtest::scenarioIssueCosts(env);
 }
 
+TEST(BillTradeDayPg, TypedBillDateIsStoredOrRefused)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTypedBillDate(env);
+}
+
 } // namespace
