@@ -342,10 +342,12 @@ bool dlgOrder::takeTypedBillDate(clsOrder &o)
         field->SetFocus();
         return false;
     }
-    // The day shown is the bill's day: a changed day replaces the stored one, an unchanged one keeps its time.
-    const auto stored = lwconv::dateFromText(o.BillDate);
-    if (!stored || stored->date() != when->date())
-        o.BillDate = when->date().toString(QStringLiteral("yyyy-MM-dd"));
+    // Only a day the user changed here replaces the bill's date: the field showed the bill's date when the
+    // bill was shown, and the fixed date box may have been changed instead.
+    const auto shown = lwconv::dateFromText(mcOrderOld ? mcOrderOld->BillDate : o.BillDate);
+    if (shown && shown->date() == when->date())
+        return true;
+    o.BillDate = when->date().toString(QStringLiteral("yyyy-MM-dd"));
     m_dtpDate->setDate(when->date());
     return true;
 }
