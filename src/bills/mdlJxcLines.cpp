@@ -378,8 +378,17 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         if (!rs)
             return billFailDb(error, *db, QStringLiteral("打开明细表失败"));
         for (BillLine &l : lines) {
-            if (direction == 1 && type != 42)
+            if (direction == 1 && type != 42 && type != 57)
                 l.CostPrice = l.Price;
+            // Goods leaving a warehouse, and both sides of a transfer, go at the cost the issuing stock row keeps.
+            if (type > 10 && (direction == -1 || type == 57)) {
+                const QString from = direction == -1 ? warehouse : order.OutCK;
+                const std::optional<double> cost = StockRowCost(*db, from, l.Code, error);
+                if (!cost)
+                    return false;
+                if (*cost != 0)
+                    l.CostPrice = *cost;
+            }
             if (type > 10) {
                 l.IOType = direction;
                 l.CKName = warehouse.trimmed();

@@ -163,8 +163,10 @@ namespace {
 // void bills and void lines left out), so that the stock rows of these goods need no query of their own.
 using StockSums = std::map<std::pair<QString, QString>, double>;
 
+using GoodsCosts = std::map<QString, double>;
+
 bool costReplayChunk(Quarrydb11 &db, const QStringList &codes, BillError *error, double *cost, bool *found,
-                     StockSums *sums)
+                     StockSums *sums, GoodsCosts *costs)
 {
     QStringList marks;
     QVariantList params;
@@ -198,6 +200,8 @@ bool costReplayChunk(Quarrydb11 &db, const QStringList &codes, BillError *error,
             *cost = average;
         if (found)
             *found = any;
+        if (costs && any)
+            (*costs)[code] = average;
         if (gGoodsPriceCalcType == 0 || !any)
             continue;
         if (!db.ExecParams(QStringLiteral("Update Pub_CJB Set CostPrice = ? Where Code = ?"), {average, code}))
@@ -210,7 +214,7 @@ bool costReplayChunk(Quarrydb11 &db, const QStringList &codes, BillError *error,
 }
 
 bool costReplay(const std::set<QString> &codes, BillError *error, double *cost = nullptr, bool *found = nullptr,
-                StockSums *sums = nullptr)
+                StockSums *sums = nullptr, GoodsCosts *costs = nullptr)
 {
     Quarrydb11 *db = billDb();
     if (!db)
@@ -219,15 +223,26 @@ bool costReplay(const std::set<QString> &codes, BillError *error, double *cost =
     for (const QString &c : codes) {
         chunk << c;
         if (chunk.size() == 200) {
-            if (!costReplayChunk(*db, chunk, error, cost, found, sums))
+            if (!costReplayChunk(*db, chunk, error, cost, found, sums, costs))
                 return false;
             chunk.clear();
         }
     }
-    return chunk.isEmpty() || costReplayChunk(*db, chunk, error, cost, found, sums);
+    return chunk.isEmpty() || costReplayChunk(*db, chunk, error, cost, found, sums, costs);
 }
 
 } // namespace
+
+std::optional<double> StockRowCost(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode, BillError *error)
+{
+    auto rs = db.OpenRsParams(QStringLiteral("Select CostPrice From JXC_CKCJB Where CKName = ? And CLCode = ?"),
+                              {warehouse.trimmed(), goodsCode});
+    if (!rs) {
+        billFailDb(error, db, QStringLiteral("读取库存成本失败"));
+        return std::nullopt;
+    }
+    return stockSumOf(rs);
+}
 
 bool CalcMtlCostPrice(const QString &goodsCode, BillError *error, double *cost, bool *found)
 {
@@ -244,12 +259,18 @@ bool PostStock(const StockTouches &touches, BillError *error)
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
     // Goods whose cost is replayed: one read of their movements gives both the cost and their stock rows.
     StockSums sums;
-    if (!touches.costGoods.empty() && !costReplay(touches.costGoods, error, nullptr, nullptr, &sums))
+    GoodsCosts costs;
+    if (!touches.costGoods.empty() && !costReplay(touches.costGoods, error, nullptr, nullptr, &sums, &costs))
         return false;
     for (const auto &[warehouse, code] : touches.stockRows) {
         const double *known = touches.costGoods.count(code) ? &sums[{warehouse, code}] : nullptr;
         if (!writeStockRow(*db, warehouse, code, known, error))
             return false;
+        // A receipt values the stock: the stock row keeps the goods' average cost, which the issues carry.
+        if (const auto cost = costs.find(code); cost != costs.end()
+            && !db->ExecParams(QStringLiteral("Update JXC_CKCJB Set CostPrice = ? Where CKName = ? And CLCode = ?"),
+                               {cost->second, warehouse, code}))
+            return billFailDb(error, *db, QStringLiteral("更新库存成本失败"));
     }
     for (const auto &[warehouse, code, batch] : touches.batchRows)
         if (!RebuildBatchRow(*db, warehouse, code, batch, error))

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -64,6 +65,9 @@ bool RebuildBatchRow(Quarrydb11 &db, const QString &warehouse, const QString &go
 // (when gGoodsPriceCalcType is on). *cost (when given) receives the replayed cost; *found whether any
 // movement moved the average.
 bool CalcMtlCostPrice(const QString &goodsCode, BillError *error, double *cost = nullptr, bool *found = nullptr);
+// The cost a stock row keeps for its goods in its warehouse (the average of the receipts that posted to
+// it; 0 before any); nullopt when the read failed (error set).
+std::optional<double> StockRowCost(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode, BillError *error);
 
 // The replay itself over movements given in order: (IOType, Amount, CostPrice, OrderType).
 struct CostMovement {

@@ -521,6 +521,8 @@ private:
     bool buildRequisition(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     // False, with the message shown, when a stock-take line belongs to another warehouse.
     bool checkStockTakeWarehouse(const clsOrder &order);
+    // The date typed in the header's 日期 field into the bill; false (with the reason shown) for a text that is no date.
+    bool takeTypedBillDate(clsOrder &o);
     QString m_builtRequisition;  // the requisition the last save made; empty: none
     // Per data row of the last line check: the goods code and its stock-limit flag (KCFlag).
     QList<std::pair<QString, int>> m_stockFlags;

@@ -18,6 +18,7 @@
 #include "fields/mdlControlReactions.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
+#include "goods/mdlMtlStock.h"
 #include "grid/mdlGridTotals.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
@@ -194,6 +195,16 @@ void dlgOrder::HeaderClick(lwfields::ControlItem *item)
             mbCKChanged = mcOrder && mdlJxc::IsExistOrder(*mcOrder, &error);
             if (error.isError())
                 eventsLog(error.text);
+            // The book stock of a count is that of the counted warehouse: another warehouse, other figures.
+            if (m_type.OrderType == 56 && key == QLatin1String("inck")) {
+                mdlMtl::UpdateCKKCAll(g, item->Text().trimmed(), m_txtCode ? m_txtCode->text() : QString());
+                for (int r = g.fixedRows(); r < g.rows(); ++r)
+                    if (const auto line = g.rowData(r).object<clsMtl>()) {
+                        line->IsSaved = false;
+                        mdlMtl::UpdateTailGridByRow(g, r);
+                    }
+                afterLinesChanged();
+            }
             ShowLineWarehouses();
         } else if (key == QLatin1String("inouttype") || key == QLatin1String("agio") || key == QLatin1String("member")
                    || key == QLatin1String("realsfmoney") || key == QLatin1String("ydsd")) {

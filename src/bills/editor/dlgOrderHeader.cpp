@@ -282,6 +282,8 @@ bool dlgOrder::SaveUIToOrder(clsOrder &o)
         o.Code = code;
         if (o.ID == 0)
             o.BillDate = m_dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (ok && !takeTypedBillDate(o))
+            return false;
         if (!(o.Agio > 0))
             o.Agio = 1;
     }
@@ -320,6 +322,33 @@ bool dlgOrder::SaveUIToOrder(clsOrder &o)
             return false;
         }
     }
+    return true;
+}
+
+bool dlgOrder::takeTypedBillDate(clsOrder &o)
+{
+    lwfields::ControlItem *field = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("BillDate")) : nullptr;
+    if (!field)
+        return true;
+    const QString typed = field->Text().trimmed();
+    const auto when = lwconv::dateFromText(typed);
+    // The picker's empty box reads as its "no date" day: the bill keeps its own date then.
+    if (typed.isEmpty() || (when && when->date() <= QDate(1901, 1, 1)))
+        return true;
+    if (!when || !when->isValid()) {
+        lw::MsgBox(QStringLiteral("日期“%1”不是有效的日期，请按“年-月-日”输入，例如 %2。单据没有保存。")
+                       .arg(typed, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
+                   lw::vbExclamation);
+        field->SetFocus();
+        return false;
+    }
+    // Only a day the user changed here replaces the bill's date: the field showed the bill's date when the
+    // bill was shown, and the fixed date box may have been changed instead.
+    const auto shown = lwconv::dateFromText(mcOrderOld ? mcOrderOld->BillDate : o.BillDate);
+    if (shown && shown->date() == when->date())
+        return true;
+    o.BillDate = when->date().toString(QStringLiteral("yyyy-MM-dd"));
+    m_dtpDate->setDate(when->date());
     return true;
 }
 

@@ -522,6 +522,16 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
                     fresh->EditFlag = 1;
                 mdlMtl::UpdateMtlToGrid(g, fresh, row, false);
                 mdlMtl::UpdatePHByMtl(g, fresh->CKName, *fresh, row, m_type.OrderType);
+                if (m_type.OrderType == 56) {
+                    // A count line takes its quantity as counted and the book stock of the counted
+                    // warehouse; the difference follows from both (the quantity alone is no difference).
+                    fresh->PDAmount = fresh->Amount();
+                    QString ck;
+                    if (mCtrlItems)
+                        if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("InCK")))
+                            ck = c->Text();
+                    mdlMtl::UpdateCKKC(g, ck, *fresh, row, m_txtCode ? m_txtCode->text() : QString());
+                }
                 g.setEditText(code);
                 line = fresh;
             } else if (out.editText != editText) {

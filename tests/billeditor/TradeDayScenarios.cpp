@@ -1,0 +1,253 @@
+#include "TradeDayScenarios.h"
+
+#include "BillEditorEnv.h"
+
+#include "bills/clsOrder.h"
+#include "bills/editor/dlgOrder.h"
+#include "core/mdlAccountParm.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "goods/clsMtl.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace lwtest {
+
+namespace {
+
+using Cells = QList<QPair<QString, QString>>;
+
+Cells tdLine(const char *code, const char *amount, const char *price)
+{
+    return {{QStringLiteral("CLCode"), QString::fromLatin1(code)},
+            {QStringLiteral("CLName"), QStringLiteral("商品") + QString::fromLatin1(code)},
+            {QStringLiteral("Amount"), QString::fromLatin1(amount)},
+            {QStringLiteral("Price"), QString::fromLatin1(price)}};
+}
+
+// Saves the editor's bill answering its messages; true when the save reported success.
+bool tdSave(dlgOrder &d)
+{
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const bool ok = d.ProcSaveOrder(false);
+    EXPECT_GE(msg.count(), 1);
+    if (msg.count() >= 1) {
+        EXPECT_EQ(msg.last().icon, ok ? lw::vbInformation : lw::vbExclamation) << msg.last().text.toStdString();
+    }
+    return ok;
+}
+
+// A cell typed as the grid runs it: BeforeEdit, the text, ValidateEdit, the cell.
+bool tdType(dlgOrder &d, int line, const QString &key, const QString &text)
+{
+    lw::ui::FlexGrid &g = *d.grdPage();
+    const int r = g.fixedRows() + line;
+    const int c = g.colIndex(key);
+    if (c < 0 || r >= g.rows())
+        return false;
+    bool cancel = false;
+    d.grdPage_BeforeEdit(r, c, &cancel);
+    if (cancel)
+        return false;
+    g.setRow(r);
+    g.setCol(c);
+    g.setEditText(text);
+    d.grdPage_ValidateEdit(r, c, &cancel);
+    if (cancel)
+        return false;
+    g.setTextMatrix(r, c, g.editText());
+    return true;
+}
+
+// A header drop-down given an entry as the user picks it: the text, then the field's click.
+bool tdChoose(dlgOrder &d, const QString &field, const QString &text)
+{
+    lwfields::ControlItem *c = d.CtrlItems() ? d.CtrlItems()->GetItem(field) : nullptr;
+    if (!c || !c->SetText(text))
+        return false;
+    d.HeaderClick(c);
+    return true;
+}
+
+QString tdStock(BillEditorEnv &env, const char *warehouse, const char *code)
+{
+    return env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CKName = ? And CLCode = ?"),
+                     {QString::fromUtf8(warehouse), QString::fromLatin1(code)});
+}
+
+// Book|counted|difference of a line as the grid shows them.
+QString tdCount(dlgOrder &d, int line)
+{
+    const auto num = [&](const char *key) {
+        return QString::number(bedCell(d, line, QString::fromLatin1(key)).toDouble());
+    };
+    return num("QMAmount") + QLatin1Char('|') + num("PDAmount") + QLatin1Char('|') + num("Amount");
+}
+
+// A receipt of `amount` of G1 into the warehouse at the price.
+void tdReceive(BillEditorEnv &env, const char *warehouse, const char *amount, const char *price)
+{
+    auto in = env.open(31);
+    ASSERT_TRUE(in);
+    bedSetHeader(*in, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    bedSetHeader(*in, QStringLiteral("InCK"), QString::fromUtf8(warehouse));
+    bedAddLine(*in, tdLine("G1", amount, price));
+    ASSERT_TRUE(tdSave(*in));
+}
+
+} // namespace
+
+void scenarioStockTakeTypedCode(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    tdReceive(env, "主仓", "2", "12.5");
+    ASSERT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("2"));
+    auto d = env.open(56);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+    lw::ui::FlexGrid &g = *d->grdPage();
+    ASSERT_GE(g.colIndex(u"QMAmount"), 0);
+    ASSERT_GE(g.colIndex(u"PDAmount"), 0);
+    g.addItem(QString());
+    ASSERT_TRUE(tdType(*d, 0, QStringLiteral("CLCode"), QStringLiteral("G1")));
+    struct Step {
+        const char *what;
+        const char *warehouse;  // "" keeps the warehouse
+        const char *counted;    // "" types nothing
+        const char *shown;      // book|counted|difference
+    } steps[] = {
+        // The line's quantity is what was counted so far; the book stock is the warehouse's.
+        {"the code typed", "", "", "2|1|-1"},
+        {"counted 1", "", "1", "2|1|-1"},
+        {"counted 5", "", "5", "2|5|3"},
+        {"another warehouse without stock", "空仓", "", "0|5|5"},
+        {"back to the counted warehouse", "主仓", "", "2|5|3"},
+        {"counted 1 again", "", "1", "2|1|-1"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        if (*s.warehouse) {
+            ASSERT_TRUE(tdChoose(*d, QStringLiteral("InCK"), QString::fromUtf8(s.warehouse)));
+        }
+        if (*s.counted) {
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("PDAmount"), QString::fromLatin1(s.counted)));
+        }
+        EXPECT_EQ(tdCount(*d, 0), QString::fromLatin1(s.shown));
+    }
+    ASSERT_TRUE(tdSave(*d));
+    // Counted 1 of a book stock of 2: a loss of 1, and the stock is what was counted.
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, PDAmount, Amount From JXC_IOCKCJB Where BillCode = ?"),
+                       {d->Order()->Code}),
+              QStringList{QStringLiteral("G1|1|-1")});
+    EXPECT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("1"));
+}
+
+void scenarioIssueCosts(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    // The catalogue knows no cost: the receipts alone value the stock.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_CJB Set CostPrice = 0 Where Code = 'G1'")));
+    struct Bill {
+        const char *what;
+        int type;
+        const char *outCK;  // "" none
+        const char *inCK;   // "" none
+        const char *amount;
+        const char *price;
+        QStringList lines;  // CKName|IOType|Amount|CostPrice of the stored lines, in their order
+        const char *stockCost;  // the cost the stock row of 主仓 keeps afterwards
+    } bills[] = {
+        {"a receipt of 10 at 12.5", 31, "", "主仓", "10", "12.5", {"主仓|1|10|12.5"}, "12.5"},
+        {"a sale of 6 goes at the stock's cost", 41, "主仓", "", "6", "20", {"主仓|-1|6|12.5"}, "12.5"},
+        {"a transfer of 2: both sides at the issuing cost", 57, "主仓", "分仓", "2", "0",
+         {"主仓|-1|2|12.5", "分仓|1|2|12.5"}, "12.5"},
+        // 4 left at 12.5 and 4 more at 15: (4 x 12.5 + 4 x 15) / 8.
+        {"a receipt of 4 at 15 moves the average", 31, "", "主仓", "4", "15", {"主仓|1|4|15"}, "13.75"},
+        {"a sale after it goes at the new average", 41, "主仓", "", "1", "20", {"主仓|-1|1|13.75"}, "13.75"},
+    };
+    for (const Bill &b : bills) {
+        SCOPED_TRACE(b.what);
+        auto d = env.open(b.type);
+        ASSERT_TRUE(d);
+        if (b.type == 31)
+            bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        if (b.type == 41)
+            bedSetHeader(*d, QStringLiteral("Customer"), QStringLiteral("客户乙"));
+        if (*b.outCK) {
+            ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("OutCK"), QString::fromUtf8(b.outCK)));
+        }
+        if (*b.inCK) {
+            ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QString::fromUtf8(b.inCK)));
+        }
+        bedAddLine(*d, tdLine("G1", b.amount, b.price));
+        ASSERT_TRUE(tdSave(*d));
+        EXPECT_EQ(env.rows(QStringLiteral("Select CKName, IOType, Amount, CostPrice From JXC_IOCKCJB Where BillCode = ? "
+                                          "Order By IOType, ID"),
+                           {d->Order()->Code}),
+                  b.lines);
+        EXPECT_EQ(env.value(QStringLiteral("Select CostPrice From JXC_CKCJB Where CKName = ? And CLCode = 'G1'"),
+                            {QStringLiteral("主仓")}),
+                  QString::fromLatin1(b.stockCost));
+    }
+}
+
+void scenarioTypedBillDate(BillEditorEnv &env)
+{
+    struct Case {
+        const char *what;
+        const char *typed;
+        bool saved;
+        const char *message;  // what the save says first
+        const char *stored;   // the day stored ("" none)
+    } cases[] = {
+        {"a day typed", "2025-01-15", true, "", "2025-01-15"},
+        {"a day typed with blanks", " 2025-02-03 ", true, "", "2025-02-03"},
+        {"a month that does not exist", "2025-13-01", false,
+         "日期“2025-13-01”不是有效的日期，请按“年-月-日”输入，例如 %1。单据没有保存。", ""},
+        {"no date at all", "明天", false, "日期“明天”不是有效的日期，请按“年-月-日”输入，例如 %1。单据没有保存。", ""},
+    };
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        bedAddLine(*d, tdLine("G1", "1", "5"));
+        lwfields::ControlItem *date = d->CtrlItems()->GetItem(QStringLiteral("BillDate"));
+        ASSERT_TRUE(date && date->dtp());
+        // Typed on the keyboard: the first key opens the typing box over the picker, which holds the rest.
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QCoreApplication::sendEvent(date->dtp(), &key);
+        auto *box = date->dtp()->findChild<QLineEdit *>(date->dtp()->objectName() + QStringLiteral("_typed"));
+        ASSERT_TRUE(box);
+        box->setText(QString::fromUtf8(c.typed));
+        const QString code = d->Order()->Code;
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.saved);
+        ASSERT_GE(msg.count(), 1);
+        if (*c.message) {
+            EXPECT_EQ(msg.calls().front().text, QString::fromUtf8(c.message).arg(today));
+        } else {
+            EXPECT_EQ(msg.calls().front().icon, lw::vbInformation) << msg.calls().front().text.toStdString();
+        }
+        QStringList stored = env.rows(QStringLiteral("Select BillDate From JXC_IOCK Where Code = ?"), {code});
+        for (QString &day : stored)
+            day = day.left(10);
+        EXPECT_EQ(stored, *c.stored ? QStringList{QString::fromUtf8(c.stored)} : QStringList());
+        d->SetChanged(false);
+    }
+}
+
+} // namespace lwtest

@@ -1,0 +1,32 @@
+// A clerk's day of stock bills in the bill editor on the test server: the same scenarios as on a file.
+#include "BillEditorEnv.h"
+#include "TradeDayScenarios.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lwtest::BillEditorEnv;
+
+TEST(BillTradeDayPg, StockTakeOfATypedCode)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioStockTakeTypedCode(env);
+}
+
+TEST(BillTradeDayPg, IssuesCarryTheCostOfTheStock)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioIssueCosts(env);
+}
+
+TEST(BillTradeDayPg, TypedBillDateIsStoredOrRefused)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTypedBillDate(env);
+}
+
+} // namespace
