@@ -2,6 +2,7 @@
 // between bills, command states and the openers of the running program.
 #include "BillEditorEnv.h"
 #include "AmountCheckScenarios.h"
+#include "NumberCheckScenarios.h"
 #include "BillEditorScenarios.h"
 #include "EditorStoreScenarios.h"
 
@@ -1283,3 +1284,11 @@ TEST(BillEditor, TypedAmountOfPaymentsAndReceipts)
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorTypedAmountOfPaymentsAndReceipts(env);
 }
+
+TEST(BillEditor, NumbersOutOfRangeAreRefusedByName)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorNumbersOutOfRange(env);
+}
+

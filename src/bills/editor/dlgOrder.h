@@ -521,6 +521,12 @@ private:
     bool buildRequisition(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     // False, with the message shown, when a stock-take line belongs to another warehouse.
     bool checkStockTakeWarehouse(const clsOrder &order);
+    // False, with the message shown, when a number field of the header or a line is no number its column
+    // stores.
+    bool checkBillNumbers(const clsOrder &order);
+    // The caption of a header field as its label shows it (without the required mark); the field's code
+    // when it has no label.
+    QString HeaderCaption(const QString &field) const;
     QString m_builtRequisition;  // the requisition the last save made; empty: none
     // Per data row of the last line check: the goods code and its stock-limit flag (KCFlag).
     QList<std::pair<QString, int>> m_stockFlags;

@@ -383,6 +383,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
         lw::MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), lw::vbExclamation);
         return false;
     }
+    if (!checkBillNumbers(work))
+        return false;
     // A header field marked required (a department, a supplier...) must hold a value; the check names it.
     if (!mdlControl::IsValidData(mCtrlItems.get()))
         return false;
