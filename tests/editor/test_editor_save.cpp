@@ -936,6 +936,9 @@ TEST(DemoWageLine, ClosedMonthsAreReadOnlyAndTotalsFollowTheItems)
          "工资表【2026年4月】已经结账，不能修改！如需修改，请先在月末处理中反结账。", row(april)},
         {"more days of full attendance than the month has", june, "QQDays", QStringLiteral("31"),
          "【全勤天数】31 不能大于【本月天数】22，请重新输入！", row(june)},
+        {"a bonus raised by 100", june, "JJ", money(jj + 100), nullptr,
+         QStringList{money(jj + 100), juneBefore[1], juneBefore[2], money(gross + 100), money(deductions),
+                     money(gross + 100 - deductions)}.join(QLatin1Char('|'))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

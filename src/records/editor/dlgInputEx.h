@@ -413,6 +413,7 @@ private:
     // exceed the days of its month; its computed figures are set from its items on the row being written.
     bool IsWageLine() const;
     bool CheckWageLine();
+    void ApplyWageTotals(Recordset &rs);
     bool CheckEditRight();
     QString BuildAutoCode();
     // --- the codes of a new record and a save that meets another user's change ---

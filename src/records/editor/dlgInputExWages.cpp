@@ -75,3 +75,38 @@ bool dlgInputEx::CheckWageLine()
     }
     return true;
 }
+
+void dlgInputEx::ApplyWageTotals(Recordset &rs)
+{
+    if (!IsWageLine())
+        return;
+    const std::shared_ptr<Quarrydb11> conn = db();
+    if (!conn)
+        return;
+    int setId = rs.HasField(QStringLiteral("ZTID")) ? wagesLong(rs.Value(QStringLiteral("ZTID"))) : 0;
+    if (setId <= 0 && rs.HasField(QStringLiteral("ObjID")))
+        if (const auto sheet = lwwages::ReadWageSheet(*conn, wagesLong(rs.Value(QStringLiteral("ObjID")))))
+            setId = sheet->setId;
+    if (setId <= 0)
+        return;
+    QString why;
+    const auto items = lwwages::ReadWageItems(*conn, setId, &why);
+    if (!items)
+        throw DbError(DbError::Category::Other, QStringLiteral("无法读取工资项目：%1").arg(why));
+    const lwwages::WageTotals totals = lwwages::ComputeWageTotals(*items, [&rs](const QString &code) {
+        return rs.HasField(code) ? lwconv::leadingNumber(rs.Value(code).toString()) : 0.0;
+    });
+    const struct {
+        const char *column;
+        double value;
+    } computed[] = {{"YFGZ", totals.gross}, {"Sum", totals.deductions}, {"SJ", totals.net}};
+    for (const auto &c : computed) {
+        const QString column = QString::fromLatin1(c.column);
+        if (!rs.HasField(column))
+            continue;
+        rs.Fields(column).SetValue(c.value);
+        // The form shows what is stored.
+        if (field(column))
+            setFieldText(column, QString::number(c.value, 'f', 2));
+    }
+}
