@@ -1292,3 +1292,9 @@ TEST(BillEditor, NumbersOutOfRangeAreRefusedByName)
     lwtest::scenarioEditorNumbersOutOfRange(env);
 }
 
+TEST(BillEditor, MoneyAccountsComeFromTheList)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorAccountsComeFromTheList(env);
+}

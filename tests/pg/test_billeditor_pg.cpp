@@ -171,6 +171,12 @@ TEST(BillEditorPg, TypedAmountOfPaymentsAndReceipts)
     lwtest::scenarioEditorTypedAmountOfPaymentsAndReceipts(env);
 }
 
+TEST(BillEditorPg, MoneyAccountsComeFromTheList)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorAccountsComeFromTheList(env);
+}
 
 TEST(BillEditorPg, NumbersOutOfRangeAreRefusedByName)
 {

@@ -524,6 +524,8 @@ private:
     // False, with the message shown, when a number field of the header or a line is no number its column
     // stores.
     bool checkBillNumbers(const clsOrder &order);
+    // False, with the message shown, when a money account of the header is not one of the accounts list.
+    bool checkAccounts();
     // The caption of a header field as its label shows it (without the required mark); the field's code
     // when it has no label.
     QString HeaderCaption(const QString &field) const;

@@ -385,6 +385,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     }
     if (!checkBillNumbers(work))
         return false;
+    if (!checkAccounts())
+        return false;
     // A header field marked required (a department, a supplier...) must hold a value; the check names it.
     if (!mdlControl::IsValidData(mCtrlItems.get()))
         return false;
