@@ -427,6 +427,8 @@ public:
     void SetToolBarByMode(bool hasBill);
     // True when the delete button voids the bill (the account's void-not-delete setting).
     bool DeleteVoids() const;
+    // The Delete button's caption after the account's delete-or-void setting.
+    void syncDeleteCaption();
     QAction *Action(const QString &key) const;
     // The print template chosen for the bill type (the template combo, else the type's own).
     QString TemplatePath() const;
@@ -493,6 +495,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
