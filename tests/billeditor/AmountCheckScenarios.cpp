@@ -87,7 +87,7 @@ void scenarioEditorAccountsComeFromTheList(BillEditorEnv &env)
         EXPECT_EQ(d->ProcSaveOrder(false), c.message == nullptr);
         ASSERT_EQ(msg.count(), 1);
         if (c.message) {
-            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(msg.last().text.toStdString(), std::string(c.message));
             EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_SFB Where Code = ?"), {code}), QStringLiteral("0"));
             d->SetChanged(false);
         } else {

@@ -18,6 +18,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // The number columns of a table by lower-case name: true for whole-number columns.
@@ -51,6 +53,61 @@ double limitOf(bool whole)
 
 bool dlgOrder::checkBillNumbers(const clsOrder &order)
 {
+    // The lines first: the header's totals are made from them and would be refused in their place.
+    if (m_grdPage && m_type.ChildGridType != 0 && !m_type.TablePropName.isEmpty()) {
+        lw::ui::FlexGrid &g = *m_grdPage;
+        const QHash<QString, bool> columns = numberColumns(m_type.TablePropName);
+        const int codeCol = g.colIndex(u"CLCode");
+        const int nameCol = g.colIndex(u"CLName");
+        for (int r = g.fixedRows(); r < g.rows(); ++r) {
+            const auto line = g.rowData(r).object<clsMtl>();
+            // A goods line with neither code nor name is dropped by the save.
+            if (m_type.PropType == mdlBillEditor::PropGoods && !line
+                && (codeCol < 0 || g.textMatrix(r, codeCol).trimmed().isEmpty())
+                && (nameCol < 0 || g.textMatrix(r, nameCol).trimmed().isEmpty()))
+                continue;
+            const QString where = QStringLiteral("第%1行的").arg(r - g.fixedRows() + 1);
+            // What the user types (the quantity, the price) is named before the values made from it.
+            QList<int> order;
+            for (int c = g.fixedCols(); c < g.cols(); ++c)
+                order.append(c);
+            std::stable_sort(order.begin(), order.end(), [&g](int a, int b) {
+                const auto rank = [&g](int c) {
+                    const QString key = g.colKey(c).toLower();
+                    return key == QLatin1String("amount") ? 0 : key == QLatin1String("price") ? 1 : 2;
+                };
+                return rank(a) < rank(b);
+            });
+            for (const int c : order) {
+                const QString key = g.colKey(c).toLower();
+                const auto column = columns.constFind(key);
+                if (key.isEmpty() || column == columns.cend())
+                    continue;
+                const QString caption = g.fixedRows() > 0 && !g.textMatrix(0, c).trimmed().isEmpty()
+                    ? g.textMatrix(0, c).trimmed()
+                    : g.colKey(c);
+                const QString text = g.textMatrix(r, c);
+                const bool held = key == QLatin1String("amount") || key == QLatin1String("price")
+                    || key == QLatin1String("sump");
+                QString why;
+                if (line && held) {
+                    // The line object is what the save stores for these (its cell is the object's value as typed).
+                    const double value = key == QLatin1String("amount") ? line->Amount()
+                        : key == QLatin1String("price")                 ? line->Price()
+                                                                        : line->SumP();
+                    why = mdlJxc::BillValueRefusal(where, caption, value, text.trimmed());
+                } else {
+                    why = mdlJxc::BillNumberRefusal(where, caption, text, limitOf(*column));
+                }
+                if (!why.isEmpty()) {
+                    lw::MsgBox(why, lw::vbExclamation);
+                    g.setRow(r);
+                    g.setCol(c);
+                    return false;
+                }
+            }
+        }
+    }
     // The header: every box bound to a number column.
     if (lwfields::ControlItems *panel = mCtrlItems.get()) {
         const QHash<QString, bool> columns = numberColumns(m_type.TableName);
@@ -61,7 +118,8 @@ bool dlgOrder::checkBillNumbers(const clsOrder &order)
             const auto column = columns.constFind(item->FieldName.toLower());
             if (column == columns.cend())
                 continue;
-            const QString why = mdlJxc::BillNumberRefusal(QString(), HeaderCaption(item->FieldName), item->Text(), limitOf(*column));
+            const QString why = mdlJxc::BillNumberRefusal(QString(), HeaderCaption(item->FieldName), item->Text(),
+                                                          limitOf(*column));
             if (!why.isEmpty()) {
                 lw::MsgBox(why, lw::vbExclamation);
                 item->SetFocus();
@@ -80,46 +138,6 @@ bool dlgOrder::checkBillNumbers(const clsOrder &order)
         if (!why.isEmpty()) {
             lw::MsgBox(why, lw::vbExclamation);
             return false;
-        }
-    }
-    if (!m_grdPage || m_type.ChildGridType == 0 || m_type.TablePropName.isEmpty())
-        return true;
-    lw::ui::FlexGrid &g = *m_grdPage;
-    const QHash<QString, bool> columns = numberColumns(m_type.TablePropName);
-    const int codeCol = g.colIndex(u"CLCode");
-    const int nameCol = g.colIndex(u"CLName");
-    for (int r = g.fixedRows(); r < g.rows(); ++r) {
-        const auto line = g.rowData(r).object<clsMtl>();
-        // A goods line with neither code nor name is dropped by the save.
-        if (m_type.PropType == mdlBillEditor::PropGoods && !line
-            && (codeCol < 0 || g.textMatrix(r, codeCol).trimmed().isEmpty())
-            && (nameCol < 0 || g.textMatrix(r, nameCol).trimmed().isEmpty()))
-            continue;
-        const QString where = QStringLiteral("第%1行的").arg(r - g.fixedRows() + 1);
-        for (int c = g.fixedCols(); c < g.cols(); ++c) {
-            const QString key = g.colKey(c).toLower();
-            const auto column = columns.constFind(key);
-            if (key.isEmpty() || column == columns.cend())
-                continue;
-            const QString caption = g.fixedRows() > 0 && !g.textMatrix(0, c).trimmed().isEmpty()
-                                        ? g.textMatrix(0, c).trimmed()
-                                        : g.colKey(c);
-            const QString text = g.textMatrix(r, c);
-            QString why = mdlJxc::BillNumberRefusal(where, caption, text, limitOf(*column));
-            if (why.isEmpty() && line) {
-                // The line object is what the save stores for these: its value counts, not only its text.
-                const double value = key == QLatin1String("amount") ? line->Amount()
-                                      : key == QLatin1String("price") ? line->Price()
-                                      : key == QLatin1String("sump")  ? line->SumP()
-                                                                      : 0.0;
-                why = mdlJxc::BillValueRefusal(where, caption, value, text.trimmed());
-            }
-            if (!why.isEmpty()) {
-                lw::MsgBox(why, lw::vbExclamation);
-                g.setRow(r);
-                g.setCol(c);
-                return false;
-            }
         }
     }
     return true;
