@@ -973,9 +973,10 @@ TEST(BillEditor, TheDeleteButtonVoidsUnderTheVoidOnlySetting)
             mdlSystem::LoadPubParmSet();
             QEvent activated(QEvent::ActivationChange);
             QApplication::sendEvent(&again, &activated);
-            if (again.isActiveWindow())
+            if (again.isActiveWindow()) {
                 EXPECT_EQ(again.Action(QStringLiteral("Delete"))->text(),
                           QString::fromUtf8(*c.savedLater == '1' ? "作废" : "删除"));
+            }
         }
         // After a delete the window moves on to another bill or says that none is left.
         lw::ScriptedMsgBox msg([](const QString &) {});
@@ -985,7 +986,7 @@ TEST(BillEditor, TheDeleteButtonVoidsUnderTheVoidOnlySetting)
         EXPECT_TRUE(msg.calls().at(0).text.startsWith(QString::fromUtf8(c.question))) << msg.calls().at(0).text.toStdString();
         const QString flag = env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {code});
         EXPECT_EQ(flag == QLatin1String("<no row>") ? QStringLiteral("<gone>") : flag, QString::fromUtf8(c.flagE));
-        if (c.delState == 0) {
+        if (env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 31")) == QLatin1String("0")) {
             // The only bill of the type is gone: the empty window has nothing to change, export or print.
             EXPECT_FALSE(again.Order());
             for (const char *key : {"Delete", "Oper", "Edit", "Excel", "PrintPreview"})
