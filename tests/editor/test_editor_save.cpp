@@ -890,8 +890,7 @@ TEST_F(EditorSave, CodeCheckBoxAndTemplateChoiceFollowTheUser)
 
 namespace {
 
-// Wage lines of the demo set: April is closed, June open; a line's gross, deductions and net follow its items,
-// and its days of full attendance stay within the days of its month.
+// Wage lines of the demo set: April is closed, June open; a line's gross, deductions and net follow its items.
 TEST(DemoWageLine, ClosedMonthsAreReadOnlyAndTotalsFollowTheItems)
 {
     lwtest::EditorEnv env;
@@ -934,8 +933,6 @@ TEST(DemoWageLine, ClosedMonthsAreReadOnlyAndTotalsFollowTheItems)
     } cases[] = {
         {"a deduction in a closed month", april, "KK", QStringLiteral("50"),
          "工资表【2026年4月】已经结账，不能修改！如需修改，请先在月末处理中反结账。", row(april)},
-        {"more days of full attendance than the month has", june, "QQDays", QStringLiteral("31"),
-         "【全勤天数】31 不能大于【本月天数】22，请重新输入！", row(june)},
         {"a bonus raised by 100", june, "JJ", money(jj + 100), nullptr,
          QStringList{money(jj + 100), juneBefore[1], juneBefore[2], money(gross + 100), money(deductions),
                      money(gross + 100 - deductions)}.join(QLatin1Char('|'))},

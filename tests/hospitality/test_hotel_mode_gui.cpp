@@ -204,7 +204,16 @@ TEST_F(HotelModeWindow, ShortPaymentKeepsTheWindowAndAConflictSaysSo)
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
+        // A payment that is no number is named as typed, not read as 0.
         setField(out, "BKZFMoney", QStringLiteral("abc"));
+        EXPECT_FALSE(out->ProcOK());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("【实付金额】输入的“abc”不是数字，请重新输入！"));
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        setField(out, "BKZFMoney", QStringLiteral("60"));
         EXPECT_FALSE(out->ProcOK());
         ASSERT_EQ(msg.count(), 1);
         EXPECT_EQ(msg.calls().first().text, QStringLiteral("付款金额不足!"));

@@ -304,12 +304,13 @@ TEST_F(PayrollWizard, DayCountsAreNumbersStoredAtOnce)
     // January is closed: its days stay as they are until the month is reopened.
     {
         const int closed = rowOf(*d, 1);
+        const QString stored = rows("Select QQDays From GZ_GZZT Where ID=1");
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
         EXPECT_FALSE(d->ValidateQQDays(closed, QStringLiteral("20")));
         ASSERT_EQ(msg.count(), 1);
         EXPECT_EQ(msg.last().text, QStringLiteral("工资表【2024年1月】已经结账，不能修改！如需修改，请先在月末处理中反结账。"));
-        EXPECT_EQ(rows("Select QQDays From GZ_GZZT Where ID=1"), QString());
+        EXPECT_EQ(rows("Select QQDays From GZ_GZZT Where ID=1"), stored);
     }
     EXPECT_EQ(rows("Select Count(*) From GZ_GZZT"), QStringLiteral("2"));
 }
