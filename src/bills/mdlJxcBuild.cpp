@@ -6,6 +6,7 @@
 #include "bills/mdlJxcStock.h"
 #include "bills/mdlSystemOrderCode.h"
 #include "core/SystemConv.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "platform/db/Quarrydb11.h"
@@ -175,6 +176,15 @@ bool GenerateRelOrder(const clsOrder &source, int targetType, QList<BillLine> li
         break;
     default:
         break;
+    }
+    if (kind == 'D') {
+        // A requisition issues the lines it is given, not what its source bill totals (a repair has no goods
+        // total at all): its header carries the sum of those lines from the start.
+        double total = 0;
+        for (const BillLine &l : lines)
+            total += l.SumP;
+        bill->TotalPrice = bill->TotalSumHK = lwconv::roundMoney(total, gMoneyLen < 0 ? 2 : gMoneyLen);
+        bill->SetYHMoney(0);
     }
     bill->Code = mdlSystem::GetOrderCode(newType, info.PreCode, info.Format, dateText, error);
     if (bill->Code.isEmpty() || !SaveNewOrder(*bill, error))

@@ -162,4 +162,8 @@ void registerButtonEditor(FieldEditors &r);
 void registerPictureEditor(FieldEditors &r);
 void registerUpDownEditor(FieldEditors &r);
 
+// `text` without control characters (NUL, tab, escape, the line and paragraph separators...); line feeds stay
+// when `keepLineBreaks` (a multi-line field).
+QString DropControlChars(const QString &text, bool keepLineBreaks);
+
 } // namespace lwfields

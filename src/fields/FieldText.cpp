@@ -6,16 +6,46 @@
 #include <QPlainTextEdit>
 
 namespace lwfields {
+
+QString DropControlChars(const QString &text, bool keepLineBreaks)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (keepLineBreaks && u == u'\n')
+            out.append(c);
+        else if (c.category() != QChar::Other_Control && u != 0x2028 && u != 0x2029)
+            out.append(c);
+    }
+    return out;
+}
+
 namespace {
+
+// A pasted or typed text keeps what can be shown: a control character (a NUL from another program's
+// clipboard, a tab, an escape) goes from the box at once, and never reaches the record.
+void keepPrintable(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        const QString clean = DropControlChars(text, false);
+        if (clean.size() == text.size())
+            return;
+        const int before = edit->cursorPosition();
+        const int kept = int(DropControlChars(text.left(before), false).size());
+        edit->setText(clean);
+        edit->setCursorPosition(kept);
+    });
+}
 
 class LineFieldEditor : public FieldEditor {
 public:
-    explicit LineFieldEditor(QLineEdit *edit) : FieldEditor(edit), m_edit(edit) {}
+    explicit LineFieldEditor(QLineEdit *edit) : FieldEditor(edit), m_edit(edit) { keepPrintable(edit); }
     int kind() const override { return kKindText; }
-    QString text() const override { return m_edit->text(); }
+    QString text() const override { return DropControlChars(m_edit->text(), false); }
     bool setText(const QString &s) override
     {
-        m_edit->setText(s);
+        m_edit->setText(DropControlChars(s, false));
         return true;
     }
     bool enabled() const override { return widgetEnabled(); }
@@ -30,7 +60,7 @@ public:
         m_edit->setVisible(b);
         SetFieldBackground(m_edit, b);
     }
-    QVariant value() const override { return m_edit->text(); }
+    QVariant value() const override { return text(); }
     bool setValue(const QVariant &v) override { return setText(v.toString()); }
     QVariant tag() const override { return widgetTag(); }
     void setTag(const QVariant &v) override { setWidgetTag(v); }
@@ -60,7 +90,8 @@ public:
     explicit MultiLineFieldEditor(QPlainTextEdit *edit) : FieldEditor(edit), m_edit(edit) {}
     int kind() const override { return kKindText; }
     bool multiLine() const override { return true; }
-    QString text() const override { return m_edit->toPlainText(); }
+    // Line breaks are the box's own; other control characters are dropped from what the record gets.
+    QString text() const override { return DropControlChars(m_edit->toPlainText(), true); }
     bool setText(const QString &s) override
     {
         m_edit->setPlainText(s);
@@ -74,7 +105,7 @@ public:
     }
     bool visible() const override { return widgetVisible(); }
     void setVisible(bool b) override { m_edit->setVisible(b); }
-    QVariant value() const override { return m_edit->toPlainText(); }
+    QVariant value() const override { return text(); }
     bool setValue(const QVariant &v) override { return setText(v.toString()); }
     bool setFocus() override
     {

@@ -1,5 +1,6 @@
 #include "hospitality/HotelEntryChecks.h"
 
+#include "bills/BillNumbers.h"
 #include "core/SystemConv.h"
 #include "goods/clsMtl.h"
 #include "hospitality/clsHotel.h"
@@ -56,7 +57,89 @@ QString lineRefusal(int row, const clsMtl &line)
     return {};
 }
 
+// The header's number boxes: their kind and the name the desk gives them when the form has none.
+enum class NumberKind { Money, Whole, StayDays };
+struct NumberColumn {
+    const char *column;
+    NumberKind kind;
+    const char16_t *caption;
+};
+constexpr NumberColumn kNumberColumns[] = {
+    {"yzdays", NumberKind::StayDays, u"预住天数"},   {"xzdays", NumberKind::StayDays, u"续住天数"},
+    {"cuscount", NumberKind::Whole, u"人数"},        {"canhourjf", NumberKind::Whole, u"可按小时计费"},
+    {"hourjf", NumberKind::Whole, u"按小时计费"},    {"autocancel", NumberKind::Whole, u"自动取消"},
+    {"price", NumberKind::Money, u"单价"},           {"agio", NumberKind::Money, u"折扣"},
+    {"yjmoney", NumberKind::Money, u"押金"},         {"skmoney", NumberKind::Money, u"收款金额"},
+    {"totalprice", NumberKind::Money, u"应收金额"},  {"djqmoney", NumberKind::Money, u"代金券"},
+    {"bkzfmoney", NumberKind::Money, u"卡支付"},     {"qdmoney", NumberKind::Money, u"签单金额"},
+    {"minconsume", NumberKind::Money, u"最低消费"},  {"maxmans", NumberKind::Money, u"最多人数"},
+    {"totalsumhk", NumberKind::Money, u"消费金额"},
+};
+
+const NumberColumn *numberColumn(const QString &column)
+{
+    const QString k = column.toLower();
+    for (const NumberColumn &c : kNumberColumns)
+        if (k == QLatin1String(c.column))
+            return &c;
+    return nullptr;
+}
+
 }  // namespace entrychecks
+
+bool HotelIsNumberColumn(const QString &column)
+{
+    return entrychecks::numberColumn(column) != nullptr;
+}
+
+QString HotelTypedNumberRefusal(const QList<HotelTypedNumber> &typed, const std::function<QString(const QString &column)> &caption)
+{
+    using namespace entrychecks;
+    for (const HotelTypedNumber &t : typed) {
+        const NumberColumn *c = numberColumn(t.column);
+        if (!c)
+            continue;
+        QString name = caption ? caption(t.column) : QString();
+        if (name.isEmpty())
+            name = QString::fromUtf16(c->caption);
+        const QString text = t.text.trimmed();
+        const mdlJxc::BillNumberText n = mdlJxc::ReadBillNumber(text);
+        if (!n.isNumber)
+            return QStringLiteral("【%1】输入的“%2”不是数字，请重新输入！").arg(name, text);
+        switch (c->kind) {
+        case NumberKind::StayDays:
+            if (!(n.value >= 0 && n.value <= kHotelMaxStayDays))
+                return QStringLiteral("【%1】必须在 0 到 %2 之间，输入了 %3，请重新输入！").arg(name).arg(kHotelMaxStayDays).arg(text);
+            break;
+        case NumberKind::Whole:
+            if (!(std::fabs(n.value) < mdlJxc::kBillWholeLimit))
+                return QStringLiteral("【%1】%2 超出了能保存的范围，请重新输入！").arg(name, text);
+            break;
+        case NumberKind::Money:
+            if (!(std::fabs(n.value) < kHotelMoneyLimit))
+                return QStringLiteral("【%1】%2 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！").arg(name, text);
+            break;
+        }
+    }
+    return {};
+}
+
+QString HotelLinesRefusal(int msgId, const QList<clsMtl *> &lines)
+{
+    using namespace entrychecks;
+    if (!carriesLines(msgId))
+        return {};
+    int row = 0;
+    for (const clsMtl *line : lines) {
+        ++row;
+        if (!line)
+            continue;
+        const QString why = lineRefusal(row, *line);
+        if (!why.isEmpty())
+            return why;
+    }
+    return {};
+}
 
 QString HotelEntryRefusal(int msgId, const clsHotel &h, const QList<clsMtl *> &lines, const QString &gzText)
 {
@@ -67,6 +150,9 @@ QString HotelEntryRefusal(int msgId, const clsHotel &h, const QList<clsMtl *> &l
         if (h.YZDays < 0 || h.YZDays > kHotelMaxStayDays)
             return QStringLiteral("【预住天数】必须在 0 到 %1 之间，输入了 %2，请重新输入！").arg(kHotelMaxStayDays).arg(h.YZDays);
     }
+    // The header's totals are made from the lines: a line that no column holds is named first.
+    if (const QString why = HotelLinesRefusal(msgId, lines); !why.isEmpty())
+        return why;
     const struct {
         const char16_t *caption;
         double value;
@@ -83,26 +169,18 @@ QString HotelEntryRefusal(int msgId, const clsHotel &h, const QList<clsMtl *> &l
         if (!why.isEmpty())
             return why;
     }
-    if (carriesLines(msgId)) {
-        int row = 0;
-        for (const clsMtl *line : lines) {
-            ++row;
-            if (!line)
-                continue;
-            const QString why = lineRefusal(row, *line);
-            if (!why.isEmpty())
-                return why;
-        }
-    }
     if (msgId == 1166 && h.JSState == QStringLiteral("挂账")) {
-        const double gz = lwconv::leadingNumber(gzText);
-        const QString why = moneyRefusal(QStringLiteral("挂账金额"), gz, true);
-        if (!why.isEmpty())
-            return why;
+        // What is refused is named as it stands in the box, not as a number read from its start.
+        const mdlJxc::BillNumberText typed = mdlJxc::ReadBillNumber(gzText);
+        if (!typed.isNumber)
+            return QStringLiteral("【挂账金额】输入的“%1”不是数字，请重新输入！").arg(gzText.trimmed());
+        const double gz = typed.value;
+        if (!std::isfinite(gz) || std::fabs(gz) >= kHotelMoneyLimit)
+            return QStringLiteral("【挂账金额】%1 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！").arg(gzText.trimmed());
         // More on account than the bill leaves to pay would turn the settlement's own figures negative.
         const double owed = h.TotalPrice - (h.mbTYJ == 1 ? 0.0 : h.YJMoney) - h.QDMoney - h.DJQMoney;
         if (gz > owed + 0.005)
-            return QStringLiteral("【挂账金额】%1 超过了应付的 %2，请重新输入！").arg(HotelNumText(gz), HotelNumText(owed));
+            return QStringLiteral("【挂账金额】%1 超过了应付的 %2，请重新输入！").arg(gzText.trimmed(), HotelNumText(owed));
     }
     return {};
 }

@@ -25,6 +25,7 @@
 #include "hospitality/HotelChecks.h"
 #include "hospitality/HotelDesk.h"
 #include "hospitality/HotelEdition.h"
+#include "hospitality/HotelEntryChecks.h"
 #include "hospitality/HotelMember.h"
 #include "hospitality/HotelSettle.h"
 #include "hospitality/HotelStore.h"
@@ -755,14 +756,15 @@ bool HotelOrderMode::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_txtGZMoney || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
-    // Only typed characters are filtered; moving the cursor, Delete, Tab and Enter keep their meaning.
+    // Only typed characters and Backspace are filtered, told apart by the key: moving the cursor, Delete, Tab
+    // and Enter keep their meaning, whatever text the window system gives them (Delete carries one on X11).
     const QString typed = key->text();
-    if (typed.size() != 1 || (typed.at(0).unicode() < 32 && typed.at(0).unicode() != 8)
-        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    const bool backspace = key->key() == Qt::Key_Backspace;
+    const bool character = typed.size() == 1 && typed.at(0).isPrint();
+    if ((!backspace && !character) || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
-    const int code = typed.at(0).unicode() < 128 ? typed.at(0).unicode() : 0;
-    const int result = HotelOnAccountKey(m_txtGZMoney->text(), code == 0 && typed.at(0).unicode() == 8 ? 8 : code,
-                                         mHotel.TotalPrice);
+    const int code = backspace ? 8 : typed.at(0).unicode() < 128 ? typed.at(0).unicode() : 0;
+    const int result = HotelOnAccountKey(m_txtGZMoney->text(), code, mHotel.TotalPrice);
     if (result == code && code != 0)
         return false;
     if (result == 8) {
@@ -800,6 +802,13 @@ HotelSaveJob HotelOrderMode::buildJob()
     job.relOperBox = m_chkRelOper && m_chkRelOper->isChecked() ? 1 : 0;
     job.relOperBoxShown = m_chkRelOper && !m_plan.relOperCaption.isEmpty();
     job.gzText = m_txtGZMoney ? m_txtGZMoney->text() : QString();
+    if (lwfields::ControlItems *items = m_form.CtrlItems()) {
+        for (const auto &item : items->items()) {
+            const QString key = item->FieldName.isEmpty() ? item->Key : item->FieldName;
+            if (item->ControlType == lwfields::kKindText && item->Enabled() && HotelIsNumberColumn(key))
+                job.typedNumbers << HotelTypedNumber{key, item->Text()};
+        }
+    }
     job.hasSKModeItem = m_form.CtrlItems() && m_form.CtrlItems()->GetItem(QStringLiteral("SKMode"));
     job.cleaningMinutes = gHotelJFSet.value(8);
     job.orderCodeDate = m_form.dtpDate()->date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -1,5 +1,7 @@
 #include "hospitality/HotelModeSave.h"
 
+#include "bills/BillNumbers.h"
+
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "goods/clsMtl.h"
@@ -205,7 +207,7 @@ std::optional<HotelSaveResult> checkOperation(HotelSaveJob &job)
         } else if (h.JSState != kOnAccount) {
             h.SKMode = h.JSState;
         }
-        if (h.JSState == kOnAccount && lwconv::leadingNumber(job.gzText) <= 0)
+        if (h.JSState == kOnAccount && mdlJxc::ReadBillNumber(job.gzText).value <= 0)
             return refuse(QStringLiteral("挂账金额必须大于0，否则没必要挂账操作!"));
         // The on-account amount is already left out of the amount to collect: checked once.
         if (HotelPaymentShort(h))
@@ -608,7 +610,12 @@ HotelSaveResult SaveConsumption(Quarrydb11 &db, HotelSaveJob &job)
     if (!job.now.isValid())
         job.now = QDateTime::currentDateTime();
     // Values the columns or the business cannot hold are refused, naming the field, before anything is asked.
-    QString entryWhy = HotelEntryRefusal(job.msgId, job.hotel, job.lines, job.gzText);
+    // The lines first: the header's totals are made from them and would be refused in their place.
+    QString entryWhy = HotelLinesRefusal(job.msgId, job.lines);
+    if (entryWhy.isEmpty())
+        entryWhy = HotelTypedNumberRefusal(job.typedNumbers, job.caption);
+    if (entryWhy.isEmpty())
+        entryWhy = HotelEntryRefusal(job.msgId, job.hotel, job.lines, job.gzText);
     if (entryWhy.isEmpty() && !job.t.tableName.isEmpty()) {
         if (auto shape = db.OpenRs(QStringLiteral("Select * From ") + job.t.tableName + QStringLiteral(" Where 1=-1")))
             entryWhy = HotelTextLengthRefusal(job.hotel, *shape, job.caption);

@@ -11,6 +11,7 @@
 // Threading: the connection's thread (UI thread for gDbAdo). Errors: the outcome says what happened; a failure
 // is logged (source "dlgOrder", procedure "SaveOrderEx") and rolls everything back.
 #include "hospitality/clsHotel.h"
+#include "hospitality/HotelEntryChecks.h"
 #include "hospitality/HotelSettle.h"
 
 #include <QDateTime>
@@ -82,6 +83,7 @@ struct HotelSaveJob {
     QList<HotelLeftRow> left;        // side grid rows of a checkout
     QList<clsMtl *> lines;           // consumption lines of adding, quick consumption and checkout
     QString gzText;                  // the amount put on account, as typed
+    QList<HotelTypedNumber> typedNumbers;  // the header's number boxes as typed (refused before they are read)
     int relOperBox = 0;              // the follow-on check box
     bool relOperBoxShown = false;    // the window offered it (its value then counts after an opening)
     int relOper = 0;                 // in: the window's option; out: the option after the save

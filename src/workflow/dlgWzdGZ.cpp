@@ -1,4 +1,5 @@
 #include "workflow/dlgWzdGZ.h"
+#include "workflow/WageRules.h"
 
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
@@ -560,14 +561,24 @@ bool dlgWzdGZ::ValidateQQDays(int row, const QString &text)
     const QString typed = text.trimmed();
     if (typed == grdPage->textMatrix(row, c).trimmed())
         return true;
-    bool isNumber = false;
-    const int days = typed.toInt(&isNumber);
-    if (!typed.isEmpty() && (!isNumber || days < 0 || days > 31)) {
-        lw::MsgBox(QStringLiteral("全勤天数只能输入0到31之间的整数！"), lw::vbExclamation);
+    const int id = lwconv::leadingLongOrZero(grdPage->textMatrix(row, idCol));
+    // The sheet as stored now: another desk may have closed it since the list was read.
+    QString readWhy;
+    const std::optional<lwwages::WageSheet> sheet = lwwages::ReadWageSheet(*gDbAdo, id, &readWhy);
+    if (!sheet) {
+        lw::MsgBox(QStringLiteral("全勤天数未能保存：") + (readWhy.isEmpty() ? QStringLiteral("工资表已被删除") : readWhy), lw::vbExclamation);
         return false;
     }
+    if (sheet->closed) {
+        lw::MsgBox(lwwages::ClosedSheetText(*sheet), lw::vbExclamation);
+        return false;
+    }
+    if (const QString why = lwwages::FullDaysRefusal(typed, sheet->days); !why.isEmpty()) {
+        lw::MsgBox(why, lw::vbExclamation);
+        return false;
+    }
+    const int days = typed.toInt();
     const QString sql = QStringLiteral("Update GZ_GZZT Set QQDays=? Where ID=?");
-    const int id = lwconv::leadingLongOrZero(grdPage->textMatrix(row, idCol));
     if (!gDbAdo->ExecParams(sql, {typed.isEmpty() ? QVariant() : QVariant(days), id})) {
         const QString why = gDbAdo->GetLastError();
         wzdLog(QStringLiteral("grdPage_ValidateEdit"), sql, why);

@@ -60,4 +60,41 @@ void scenarioEditorTypedAmountOfPaymentsAndReceipts(BillEditorEnv &env)
     }
 }
 
+void scenarioEditorAccountsComeFromTheList(BillEditorEnv &env)
+{
+    struct Case {
+        const char *name;
+        int type;
+        const char *field;
+        const char *account;
+        const char *message;  // nullptr: saved
+    } cases[] = {
+        {"a receipt to a made-up account", 81, "InAccount", "某某假账户", "【收款账户】“某某假账户”不在账户列表中，请从列表中选择账户！"},
+        {"a payment from a made-up account", 71, "OutAccount", "不存在的账户", "【付款账户】“不存在的账户”不在账户列表中，请从列表中选择账户！"},
+        {"a receipt to an account of the list", 81, "InAccount", "现金", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        bedSetHeader(*d, QStringLiteral("Customer"), QStringLiteral("客户乙"));
+        ASSERT_TRUE(bedSetHeader(*d, QString::fromLatin1(c.field), QString::fromUtf8(c.account)));
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("RealSFMoney"), QStringLiteral("100")));
+        const QString code = d->txtCode()->text();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.message == nullptr);
+        ASSERT_EQ(msg.count(), 1);
+        if (c.message) {
+            EXPECT_EQ(msg.last().text.toStdString(), std::string(c.message));
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_SFB Where Code = ?"), {code}), QStringLiteral("0"));
+            d->SetChanged(false);
+        } else {
+            EXPECT_EQ(msg.last().icon, lw::vbInformation) << msg.last().text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select InAccount From JXC_SFB Where Code = ?"), {code}), QString::fromUtf8(c.account));
+        }
+    }
+}
+
 } // namespace lwtest

@@ -9,4 +9,8 @@ class BillEditorEnv;
 // bill to settle against) saves with that amount; only a total of 0 is refused.
 void scenarioEditorTypedAmountOfPaymentsAndReceipts(BillEditorEnv &env);
 
+// The money account of a payment or receipt is one of the accounts list: a made-up one is refused by name
+// and nothing is stored.
+void scenarioEditorAccountsComeFromTheList(BillEditorEnv &env);
+
 } // namespace lwtest

@@ -2,6 +2,7 @@
 // between bills, command states and the openers of the running program.
 #include "BillEditorEnv.h"
 #include "AmountCheckScenarios.h"
+#include "NumberCheckScenarios.h"
 #include "BillEditorScenarios.h"
 #include "EditorStoreScenarios.h"
 
@@ -25,6 +26,7 @@
 #include "shell/mdlNavDispatch.h"
 #include "shell/Subsystems.h"
 #include "core/Registry.h"
+#include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemStartup.h"
 #include "users/mdlSystemPerm.h"
 #include "workflow/mdlDocAuth.h"
@@ -37,6 +39,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
@@ -936,14 +939,18 @@ TEST(BillEditor, TheDeleteButtonVoidsUnderTheVoidOnlySetting)
         bool audited;
         const char *question;  // the question the button asks
         const char *flagE;     // the stored state after Yes ("<gone>": deleted)
+        const char *savedLater = nullptr;  // the setting saved while the window is open ("1" void, "0" delete)
     } cases[] = {
         {"delete", 0, false, "确实要删除单据", "<gone>"},
         {"void", 1, false, "单据作废后将无法恢复", "-1"},
         {"void of an audited bill", 1, true, "单据作废后将无法恢复", "-1"},
+        {"void saved while the window is open", 0, false, "单据作废后将无法恢复", "-1", "1"},
+        {"delete saved while the window is open", 1, false, "确实要删除单据", "<gone>", "0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         gDelState = c.delState;
+        ASSERT_TRUE(mdlSystem::SetParmValue(QStringLiteral("DelState"), QString::number(c.delState)));
         auto d = env.open(31);
         ASSERT_TRUE(d);
         const QString code = edSavedReceipt(env, *d);
@@ -960,6 +967,17 @@ TEST(BillEditor, TheDeleteButtonVoidsUnderTheVoidOnlySetting)
         ASSERT_TRUE(again.Init(bill, 31, 0, 0, QString()));
         again.LoadForm();
         ASSERT_TRUE(again.Action(QStringLiteral("Delete"))->isEnabled());
+        if (c.savedLater) {
+            // As the settings window saves it: stored, then the account's settings read again.
+            ASSERT_TRUE(mdlSystem::SetParmValue(QStringLiteral("DelState"), QString::fromLatin1(c.savedLater)));
+            mdlSystem::LoadPubParmSet();
+            QEvent activated(QEvent::ActivationChange);
+            QApplication::sendEvent(&again, &activated);
+            if (again.isActiveWindow()) {
+                EXPECT_EQ(again.Action(QStringLiteral("Delete"))->text(),
+                          QString::fromUtf8(*c.savedLater == '1' ? "作废" : "删除"));
+            }
+        }
         // After a delete the window moves on to another bill or says that none is left.
         lw::ScriptedMsgBox msg([](const QString &) {});
         msg.answer(lw::vbYes);
@@ -968,7 +986,7 @@ TEST(BillEditor, TheDeleteButtonVoidsUnderTheVoidOnlySetting)
         EXPECT_TRUE(msg.calls().at(0).text.startsWith(QString::fromUtf8(c.question))) << msg.calls().at(0).text.toStdString();
         const QString flag = env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {code});
         EXPECT_EQ(flag == QLatin1String("<no row>") ? QStringLiteral("<gone>") : flag, QString::fromUtf8(c.flagE));
-        if (c.delState == 0) {
+        if (env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 31")) == QLatin1String("0")) {
             // The only bill of the type is gone: the empty window has nothing to change, export or print.
             EXPECT_FALSE(again.Order());
             for (const char *key : {"Delete", "Oper", "Edit", "Excel", "PrintPreview"})
@@ -1282,4 +1300,18 @@ TEST(BillEditor, TypedAmountOfPaymentsAndReceipts)
     BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorTypedAmountOfPaymentsAndReceipts(env);
+}
+
+TEST(BillEditor, NumbersOutOfRangeAreRefusedByName)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorNumbersOutOfRange(env);
+}
+
+TEST(BillEditor, MoneyAccountsComeFromTheList)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorAccountsComeFromTheList(env);
 }

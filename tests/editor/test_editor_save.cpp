@@ -887,3 +887,75 @@ TEST_F(EditorSave, CodeCheckBoxAndTemplateChoiceFollowTheUser)
 }
 
 } // namespace
+
+namespace {
+
+// Wage lines of the demo set: April is closed, June open; a line's gross, deductions and net follow its items.
+TEST(DemoWageLine, ClosedMonthsAreReadOnlyAndTotalsFollowTheItems)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    auto demo = std::make_shared<Quarrydb11>();
+    demo->SetDbType(0);
+    demo->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvdemo.sys")));
+    ASSERT_TRUE(demo->OpenDb());
+    const auto saved = gDbAdo;
+    gDbAdo = demo;
+    auto row = [&demo](int id) {
+        auto rs = demo->OpenRsParams(QStringLiteral("Select JJ, KK, QQDays, YFGZ, \"Sum\", SJ From GZ_GZDetail Where ID=?"), {id});
+        QStringList cells;
+        for (int i = 0; rs && !rs->IsEOF() && i < rs->FieldCount(); ++i)
+            cells << QString::number(rs->Fields(i).Value().toDouble(), 'f', 2);
+        return cells.join(QLatin1Char('|'));
+    };
+    auto firstLine = [&demo](int sheet) {
+        auto rs = demo->OpenRsParams(QStringLiteral("Select Min(ID) From GZ_GZDetail Where ObjID=?"), {sheet});
+        return rs && !rs->IsEOF() ? rs->Fields(0).Value().toInt() : 0;
+    };
+    const int april = firstLine(1);
+    const int june = firstLine(3);
+    ASSERT_GT(april, 0);
+    ASSERT_GT(june, 0);
+    const auto cells = [&row](int id) { return row(id).split(QLatin1Char('|')); };
+    const QStringList juneBefore = cells(june);
+    ASSERT_EQ(juneBefore.size(), 6);
+    const auto money = [](double v) { return QString::number(v, 'f', 2); };
+    const double jj = juneBefore[0].toDouble(), gross = juneBefore[3].toDouble(), deductions = juneBefore[4].toDouble();
+
+    const struct {
+        const char *name;
+        int id;
+        const char *field;
+        QString text;
+        const char *refusal;  // nullptr: saved
+        QString stored;       // JJ|KK|QQDays|YFGZ|Sum|SJ after
+    } cases[] = {
+        {"a deduction in a closed month", april, "KK", QStringLiteral("50"),
+         "工资表【2026年4月】已经结账，不能修改！如需修改，请先在月末处理中反结账。", row(april)},
+        {"a bonus raised by 100", june, "JJ", money(jj + 100), nullptr,
+         QStringList{money(jj + 100), juneBefore[1], juneBefore[2], money(gross + 100), money(deductions),
+                     money(gross + 100 - deductions)}.join(QLatin1Char('|'))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        if (c.refusal)
+            msg.answer(lw::vbOK);
+        auto d = openEditor(3, 8001, QStringLiteral("GZ_GZDetail"), c.id);
+        ASSERT_TRUE(d->mCtrlItems);
+        ASSERT_NE(d->mCtrlItems->GetItem(QString::fromLatin1(c.field)), nullptr) << c.field;
+        setField(*d, c.field, c.text);
+        EXPECT_EQ(d->ProcSave(false), c.refusal == nullptr) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        if (c.refusal) {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.refusal));
+        } else {
+            EXPECT_EQ(msg.count(), 0);
+        }
+        EXPECT_EQ(row(c.id), c.stored);
+    }
+    gDbAdo = saved;
+}
+
+} // namespace

@@ -162,6 +162,9 @@ TEST_F(RepairScrap, ARepairCostsLabourAndMaterialsAndItsRequisitionIsPriced)
         ASSERT_FALSE(rs->IsEOF());
         EXPECT_DOUBLE_EQ(rs->Value(QStringLiteral("Price")).toDouble(), 95);
         EXPECT_DOUBLE_EQ(rs->Value(QStringLiteral("SumP")).toDouble(), 95);
+        // The requisition's header totals its lines from the first save on.
+        const QString requisition = rs->Value(QStringLiteral("BillCode")).toString();
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {requisition}), QStringLiteral("95"));
         clsMtl line;
         line.Serial(true, *rs);
         EXPECT_DOUBLE_EQ(line.Price(), 95);

@@ -445,4 +445,45 @@ TEST_F(FieldControls, BindingHostWidgetsByClass)
     EXPECT_FALSE(none.Init(static_cast<QWidget *>(nullptr), &panel));
 }
 
+// A name pasted with a NUL or a tab inside keeps only what can be shown; a multi-line field keeps its line breaks.
+TEST_F(FieldControls, TextFieldsDropControlCharacters)
+{
+    auto *line = new QLineEdit(form.get());
+    line->setObjectName(QStringLiteral("txtName"));
+    auto *remark = new QPlainTextEdit(form.get());
+    SetControlTag(remark, QStringLiteral("memo"));
+    ControlItem name;
+    ASSERT_TRUE(name.Init(line, &panel));
+    ControlItem memo;
+    memo.IsMul = 1;
+    ASSERT_TRUE(memo.Init(remark, &panel));
+    const QString nul(QChar(0));
+    const struct {
+        const char *what;
+        QString typed;
+        QString line;  // what the one-line field holds and gives
+        QString memo;  // what the multi-line field gives
+    } cases[] = {
+        {"a NUL inside a name", QStringLiteral("张") + nul + QStringLiteral("三"), QStringLiteral("张三"), QStringLiteral("张三")},
+        {"a tab and an escape", QStringLiteral("A\tB\x1b"), QStringLiteral("AB"), QStringLiteral("AB")},
+        {"a delete character", QStringLiteral("A\x7f"), QStringLiteral("A"), QStringLiteral("A")},
+        {"a line break", QStringLiteral("第一行\n第二行"), QStringLiteral("第一行第二行"), QStringLiteral("第一行\n第二行")},
+        {"a plain name", QStringLiteral("李四"), QStringLiteral("李四"), QStringLiteral("李四")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        name.SetText(c.typed);
+        EXPECT_EQ(name.Text(), c.line);
+        EXPECT_EQ(name.Value().toString(), c.line);
+        EXPECT_EQ(line->text(), c.line);
+        memo.SetText(c.typed);
+        EXPECT_EQ(memo.Text(), c.memo);
+        // Pasted into the box itself, past the field's own writer.
+        line->clear();
+        line->insert(c.typed);
+        EXPECT_EQ(line->text(), c.line);
+        EXPECT_EQ(name.Text(), c.line);
+    }
+}
+
 } // namespace

@@ -646,6 +646,29 @@ void scenarioModeEntryRefusals(BillEnv &env)
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_EQ(modeSnapshot(env), before);
     }
+    // What the boxes hold is refused as typed, before the desk reads a number from its start or clamps it.
+    const struct {
+        const char *name;
+        const char *column;
+        const char *text;
+        const char *message;
+    } typed[] = {
+        {"a stay beyond any number of days", "YZDays", "1e20", "【预住天数】必须在 0 到 3650 之间，输入了 1e20，请重新输入！"},
+        {"a guest count that is no number", "CusCount", "1/0", "【人数】输入的“1/0”不是数字，请重新输入！"},
+        {"a deposit that is no number", "YJMoney", "1/0", "【押金】输入的“1/0”不是数字，请重新输入！"},
+        {"a deposit of a huge negative amount", "YJMoney", "-1e20", "【押金】-1e20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+        {"a guest count no column holds", "CusCount", "1e10", "【人数】1e10 超出了能保存的范围，请重新输入！"},
+    };
+    for (const auto &c : typed) {
+        SCOPED_TRACE(c.name);
+        HotelSaveJob open = modeOpening(QStringLiteral("B7"), 0);
+        open.typedNumbers = {{QStringLiteral("Remark"), QStringLiteral("1/0")},
+                             {QString::fromLatin1(c.column), QString::fromUtf8(c.text)}};
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, open);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Refused);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(modeSnapshot(env), before);
+    }
     {
         // Without a caption from the form the column's own name is given.
         HotelSaveJob open = modeOpening(QStringLiteral("B7"), 0);
@@ -666,6 +689,7 @@ void scenarioModeEntryRefusals(BillEnv &env)
         {"a negative price", 1, -98, "", "第1行（茶）的【单价】不能小于0，输入了 -98，请重新输入！"},
         {"a price no money column holds", 1, 1e20, "", "第1行（茶）的【单价】1e+20 超出了金额能保存的范围，请重新输入！"},
         {"a sum no money column holds", 1e8, 1e8, "", "第1行（茶）的金额（数量×单价）超出了金额能保存的范围，请重新输入！"},
+        {"a refund of a quantity no column holds", -1e20, 98, "退单", "第1行（茶）的【数量】-1e+20 超出了能保存的范围，请重新输入！"},
         {"a refund line", -1, 98, "退单", ""},
     };
     for (const auto &c : lines) {
@@ -675,6 +699,8 @@ void scenarioModeEntryRefusals(BillEnv &env)
         HotelSaveJob add = modeJob(1164, modeObject(QStringLiteral("YL_SP"), QStringLiteral("SP01")));
         add.t.objTable = add.t.tableGroupEx = QStringLiteral("YL_SP");
         add.lines = {tea.get()};
+        // The window's total follows its lines: a line no column holds is named, not the total made from it.
+        add.hotel.TotalPrice = add.hotel.TotalSumHK = c.amount * c.price;
         const auto r = mdlHotel::SaveConsumption(*gDbAdo, add);
         if (*c.message) {
             EXPECT_EQ(r.outcome, HotelSaveOutcome::Refused);
@@ -685,14 +711,39 @@ void scenarioModeEntryRefusals(BillEnv &env)
         }
     }
 
+    // Amounts far below 0 are as far beyond a money column as those far above it, where a field may be negative too.
+    const QStringList beforeNegatives = modeSnapshot(env);
+    const struct {
+        const char *name;
+        double clsHotel::*field;
+        const char *message;
+    } negatives[] = {
+        {"a deposit", &clsHotel::YJMoney, "【押金】-1e+20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+        {"a card payment", &clsHotel::BKZFMoney, "【卡支付】-1e+20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+        {"a total", &clsHotel::TotalPrice, "【应收金额】-1e+20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+    };
+    for (const auto &c : negatives) {
+        SCOPED_TRACE(c.name);
+        HotelSaveJob add = modeJob(1164, modeObject(QStringLiteral("YL_SP"), QStringLiteral("SP01")));
+        add.t.objTable = add.t.tableGroupEx = QStringLiteral("YL_SP");
+        add.hotel.*c.field = -1e20;
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, add);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Refused);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(modeSnapshot(env), beforeNegatives);
+    }
+
     // Checkout: more on account than the bill leaves to pay.
     const QStringList beforeCheckout = modeSnapshot(env);
     const struct {
         const char *gzText;
         const char *message;
     } onAccount[] = {
-        {"1e20", "【挂账金额】1e+20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+        {"1e20", "【挂账金额】1e20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+        {"-1e20", "【挂账金额】-1e20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+        {"1/0", "【挂账金额】输入的“1/0”不是数字，请重新输入！"},
         {"150", "【挂账金额】150 超过了应付的 100，请重新输入！"},
+        {"\u22121", "挂账金额必须大于0，否则没必要挂账操作!"},
     };
     for (const auto &c : onAccount) {
         SCOPED_TRACE(c.gzText);

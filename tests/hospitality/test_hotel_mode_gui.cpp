@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,7 +204,16 @@ TEST_F(HotelModeWindow, ShortPaymentKeepsTheWindowAndAConflictSaysSo)
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
+        // A payment that is no number is named as typed, not read as 0.
         setField(out, "BKZFMoney", QStringLiteral("abc"));
+        EXPECT_FALSE(out->ProcOK());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("【实付金额】输入的“abc”不是数字，请重新输入！"));
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        setField(out, "BKZFMoney", QStringLiteral("60"));
         EXPECT_FALSE(out->ProcOK());
         ASSERT_EQ(msg.count(), 1);
         EXPECT_EQ(msg.calls().first().text, QStringLiteral("付款金额不足!"));
@@ -260,6 +270,32 @@ TEST_F(HotelModeWindow, OnAccountTakesWhatIsLeftAndFiltersItsKeys)
         gz->setText(QString::fromUtf8(k.before));
         gz->setFocus();
         QTest::keyClicks(gz, QString::fromUtf8(k.typed));
+        EXPECT_EQ(gz->text(), QString::fromUtf8(k.after));
+    }
+    // Editing keys are told apart by their key, not their text: Delete carries a text of its own on X11.
+    const struct {
+        const char *name;
+        Qt::Key key;
+        char16_t text;  // 0: none
+        const char *after;  // "12" edited by the key, then "3" typed
+    } editing[] = {
+        {"Home", Qt::Key_Home, 0, "312"},
+        {"End", Qt::Key_End, 0, "123"},
+        {"Left", Qt::Key_Left, 0, "132"},
+        {"Delete with the text X11 gives it", Qt::Key_Delete, 0x7f, "3"},
+        {"Delete", Qt::Key_Delete, 0, "3"},
+    };
+    for (const auto &k : editing) {
+        SCOPED_TRACE(k.name);
+        gz->setText(QStringLiteral("12"));
+        gz->setFocus();
+        gz->setCursorPosition(k.key == Qt::Key_Delete ? 0 : 2);
+        // Delete runs twice from the start: both digits go.
+        for (int i = 0; i < (k.key == Qt::Key_Delete ? 2 : 1); ++i) {
+            QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, k.text ? QString(QChar(k.text)) : QString());
+            QApplication::sendEvent(gz, &press);
+        }
+        QTest::keyClicks(gz, QStringLiteral("3"));
         EXPECT_EQ(gz->text(), QString::fromUtf8(k.after));
     }
     // Unticked the box empties; ticked again it holds what is left, and the checkout takes it as it stands.

@@ -277,26 +277,40 @@ TEST_F(PayrollWizard, DayCountsAreNumbersStoredAtOnce)
     auto d = wizard(1);
     const int r = rowOf(*d, 2);
     const int c = d->grdPage->colIndex(u"QQDays");
+    const char *notWhole = "全勤天数只能输入0到31之间的整数！";
+    // The sheet of February 2024 has 29 days.
     const struct {
         const char *typed;
-        bool accepted;
+        const char *refusal;  // nullptr: accepted
         const char *stored;
     } cases[] = {
-        {"22", true, "22"}, {"abc", false, "22"}, {"21.5", false, "22"}, {"40", false, "22"}, {"-1", false, "22"},
-        {"1; Delete From GZ_GZZT", false, "22"}, {" 20 ", true, "20"}, {"", true, ""},
+        {"22", nullptr, "22"}, {"abc", notWhole, "22"}, {"21.5", notWhole, "22"}, {"40", notWhole, "22"}, {"-1", notWhole, "22"},
+        {"1; Delete From GZ_GZZT", notWhole, "22"}, {" 20 ", nullptr, "20"},
+        {"30", "【全勤天数】30 不能大于【本月天数】29，请重新输入！", "20"}, {"29", nullptr, "29"}, {"", nullptr, ""},
     };
     for (const auto &cs : cases) {
         SCOPED_TRACE(cs.typed);
         lw::ScriptedMsgBox msg;
-        if (!cs.accepted)
+        if (cs.refusal)
             msg.answer(lw::vbOK);
-        EXPECT_EQ(d->ValidateQQDays(r, QString::fromUtf8(cs.typed)), cs.accepted);
-        if (!cs.accepted) {
-            EXPECT_EQ(msg.last().text, QStringLiteral("全勤天数只能输入0到31之间的整数！"));
+        EXPECT_EQ(d->ValidateQQDays(r, QString::fromUtf8(cs.typed)), cs.refusal == nullptr);
+        if (cs.refusal) {
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(cs.refusal));
         }
         EXPECT_EQ(rows("Select QQDays From GZ_GZZT Where ID=2"), QString::fromUtf8(cs.stored));
-        if (cs.accepted)
+        if (!cs.refusal)
             d->grdPage->setTextMatrix(r, c, QString::fromUtf8(cs.typed).trimmed());
+    }
+    // January is closed: its days stay as they are until the month is reopened.
+    {
+        const int closed = rowOf(*d, 1);
+        const QString stored = rows("Select QQDays From GZ_GZZT Where ID=1");
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ValidateQQDays(closed, QStringLiteral("20")));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("工资表【2024年1月】已经结账，不能修改！如需修改，请先在月末处理中反结账。"));
+        EXPECT_EQ(rows("Select QQDays From GZ_GZZT Where ID=1"), stored);
     }
     EXPECT_EQ(rows("Select Count(*) From GZ_GZZT"), QStringLiteral("2"));
 }

@@ -3,6 +3,7 @@
 #include "BillEditorScenarios.h"
 #include "EditorStoreScenarios.h"
 #include "AmountCheckScenarios.h"
+#include "NumberCheckScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,20 @@ TEST(BillEditorPg, TypedAmountOfPaymentsAndReceipts)
     BillEditorEnv env(BillEditorEnv::Engine::Postgres);
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorTypedAmountOfPaymentsAndReceipts(env);
+}
+
+TEST(BillEditorPg, MoneyAccountsComeFromTheList)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorAccountsComeFromTheList(env);
+}
+
+TEST(BillEditorPg, NumbersOutOfRangeAreRefusedByName)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorNumbersOutOfRange(env);
 }
 
 } // namespace

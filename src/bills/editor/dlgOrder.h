@@ -427,6 +427,8 @@ public:
     void SetToolBarByMode(bool hasBill);
     // True when the delete button voids the bill (the account's void-not-delete setting).
     bool DeleteVoids() const;
+    // The Delete button's caption after the account's delete-or-void setting.
+    void syncDeleteCaption();
     QAction *Action(const QString &key) const;
     // The print template chosen for the bill type (the template combo, else the type's own).
     QString TemplatePath() const;
@@ -493,6 +495,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
@@ -523,6 +526,14 @@ private:
     bool checkStockTakeWarehouse(const clsOrder &order);
     // The date typed in the header's 日期 field into the bill; false (with the reason shown) for a text that is no date.
     bool takeTypedBillDate(clsOrder &o);
+    // False, with the message shown, when a number field of the header or a line is no number its column
+    // stores.
+    bool checkBillNumbers(const clsOrder &order);
+    // False, with the message shown, when a money account of the header is not one of the accounts list.
+    bool checkAccounts();
+    // The caption of a header field as its label shows it (without the required mark); the field's code
+    // when it has no label.
+    QString HeaderCaption(const QString &field) const;
     QString m_builtRequisition;  // the requisition the last save made; empty: none
     // Per data row of the last line check: the goods code and its stock-limit flag (KCFlag).
     QList<std::pair<QString, int>> m_stockFlags;

@@ -2,6 +2,7 @@
 // in the fixed controls, the state labels and the lock, and the header checks before a save.
 #include "bills/editor/dlgOrder.h"
 
+#include "bills/BillNumbers.h"
 #include "bills/BillStore.h"
 #include "bills/clsOrder.h"
 #include "bills/clsOrderControls.h"
@@ -29,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cmath>
+
 namespace {
 
 // The date of a bill as the header shows it; an empty or unreadable date is today.
@@ -46,6 +49,19 @@ constexpr const char *kOrderNumberFields[] = {"TotalPrice", "TotalSumHK", "RealS
 
 } // namespace
 
+QString dlgOrder::HeaderCaption(const QString &field) const
+{
+    lwfields::ControlItem *label = mCtrlItems ? mCtrlItems->GetLableItem(field) : nullptr;
+    QString caption = label ? label->Text() : QString();
+    if (caption.isEmpty() && label)
+        if (auto *l = qobject_cast<QLabel *>(label->mCtrl()))
+            caption = l->text();
+    if (caption.isEmpty())
+        caption = field;
+    caption.remove(QLatin1Char('*'));
+    return caption;
+}
+
 bool dlgOrder::CheckNumberFields()
 {
     if (!mCtrlItems)
@@ -55,17 +71,14 @@ bool dlgOrder::CheckNumberFields()
         if (!c)
             continue;
         const QString text = c->Text().trimmed();
-        if (text.isEmpty() || lwconv::strictDecimal(text))
+        const auto value = lwconv::strictDecimal(text);
+        if (text.isEmpty() || (value && std::fabs(*value) < mdlJxc::kBillNumberLimit))
             continue;
-        lwfields::ControlItem *label = mCtrlItems->GetLableItem(QLatin1String(name));
-        QString caption = label ? label->Text() : QString();
-        if (caption.isEmpty() && label)
-            if (auto *l = qobject_cast<QLabel *>(label->mCtrl()))
-                caption = l->text();
-        if (caption.isEmpty())
-            caption = QLatin1String(name);
-        caption.remove(QLatin1Char('*'));
-        lw::MsgBox(QStringLiteral("【") + caption + QStringLiteral("】必须输入数字！"), lw::vbExclamation);
+        const QString caption = HeaderCaption(QLatin1String(name));
+        // A number no money column holds ("1e308") is named as typed, like a text that is no number.
+        lw::MsgBox(value ? mdlJxc::BillValueRefusal(QString(), caption, *value, text)
+                         : QStringLiteral("【") + caption + QStringLiteral("】必须输入数字！"),
+                   lw::vbExclamation);
         if (QWidget *w = c->mCtrl())
             w->setFocus();
         return false;

@@ -373,6 +373,9 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
         lw::MsgBox(QStringLiteral("单据没有数据，将无法保存！"), lw::vbExclamation);
         return false;
     }
+    // Numbers no column holds are named before the stock checks read them.
+    if (!checkBillNumbers(work))
+        return false;
     if (m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType > 0 && !IsValidMtl(work))
         return false;
     if (m_type.OrderType == 58 && !SerailMtl(false))
@@ -383,6 +386,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
         lw::MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), lw::vbExclamation);
         return false;
     }
+    if (!checkAccounts())
+        return false;
     // A header field marked required (a department, a supplier...) must hold a value; the check names it.
     if (!mdlControl::IsValidData(mCtrlItems.get()))
         return false;

@@ -30,6 +30,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -422,8 +423,10 @@ void dlgOrder::RunCommand(const QString &key)
             mRet = 1;
     } else if (key == QLatin1String("SaveAdd"))
         ProcSaveOrder(true);
-    else if (key == QLatin1String("Delete"))
+    else if (key == QLatin1String("Delete")) {
+        syncDeleteCaption();
         ProcOrder(DeleteVoids() ? 9 : 4, true);
+    }
     else if (key == QLatin1String("Void"))
         ProcOrder(9, true);
     else if (key == QLatin1String("Audit"))
@@ -505,8 +508,23 @@ QList<mdlJxc::BillLine> dlgOrder::GeneratedLines() const
 
 bool dlgOrder::DeleteVoids() const
 {
-    const QAction *del = Action(QStringLiteral("Delete"));
-    return del && del->text() == QStringLiteral("作废");
+    // The account's setting as it stands now: it may have been saved while this window was open.
+    return gDelState == 1;
+}
+
+void dlgOrder::syncDeleteCaption()
+{
+    // The account either deletes bills or only voids them: one button, never both.
+    if (QAction *del = Action(QStringLiteral("Delete")))
+        del->setText(DeleteVoids() ? QStringLiteral("作废") : QStringLiteral("删除"));
+}
+
+void dlgOrder::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Back from the settings window: the button says what it now does.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        syncDeleteCaption();
 }
 
 void dlgOrder::SetToolBarByMode(bool hasBill)
@@ -526,9 +544,7 @@ void dlgOrder::SetToolBarByMode(bool hasBill)
     show("Oper", !hotel);
     enable("Delete", hasBill);
     show("Delete", !modal && !see);
-    // The account either deletes bills or only voids them: one button, never both.
-    if (QAction *del = Action(QStringLiteral("Delete")))
-        del->setText(gDelState == 1 ? QStringLiteral("作废") : QStringLiteral("删除"));
+    syncDeleteCaption();
     show("Void", false);
     for (const char *key : {"Edit", "Excel", "PrintPreview"})
         enable(key, hasBill);

@@ -463,6 +463,8 @@ bool dlgInputEx::ProcSave(bool bHide)
         return false;
     if (!CheckEditRight())
         return false;
+    if (!CheckWageLine())
+        return false;
     if (!PrepareEntryRules())
         return false;
     if (!mbSaved) {

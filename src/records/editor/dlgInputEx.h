@@ -409,6 +409,11 @@ private:
     // chosen asset (mRsParent) whenever the asset is set.
     void ShowObjectName();
     void SaveSpecialField(Recordset &rs);
+    // A wage line: false, with the message shown, when its month is closed or its days of full attendance
+    // exceed the days of its month; its computed figures are set from its items on the row being written.
+    bool IsWageLine() const;
+    bool CheckWageLine();
+    void ApplyWageTotals(Recordset &rs);
     bool CheckEditRight();
     QString BuildAutoCode();
     // --- the codes of a new record and a save that meets another user's change ---

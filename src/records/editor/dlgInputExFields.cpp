@@ -440,6 +440,7 @@ bool dlgInputEx::SerialControls(bool bLoad)
         if (!mdlControl::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false))
             return false;
         SaveSpecialField(*mAdoRs);
+        ApplyWageTotals(*mAdoRs);
         mAdoRs->Update();
         return true;
     } catch (const DbError &e) {

@@ -1,0 +1,91 @@
+#include "workflow/WageRules.h"
+
+#include "core/SystemConv.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lwwages {
+
+std::optional<WageSheet> ReadWageSheet(Quarrydb11 &db, int sheetId, QString *why)
+{
+    if (why)
+        why->clear();
+    const auto rs = db.OpenRsParams(QStringLiteral("Select ID, Name, GZDays, IsJZ, ZTID From GZ_GZZT Where ID=?"), {sheetId});
+    if (!rs) {
+        if (why)
+            *why = db.GetLastError();
+        return std::nullopt;
+    }
+    if (rs->IsEOF())
+        return std::nullopt;
+    WageSheet s;
+    s.id = sheetId;
+    s.name = rs->Fields(1).Text();
+    s.days = lwconv::leadingLongOrZero(rs->Fields(2).Text());
+    s.closed = lwconv::leadingNumber(rs->Fields(3).Text()) != 0;
+    s.setId = lwconv::leadingLongOrZero(rs->Fields(4).Text());
+    return s;
+}
+
+QString ClosedSheetText(const WageSheet &sheet)
+{
+    return QStringLiteral("工资表【%1】已经结账，不能修改！如需修改，请先在月末处理中反结账。").arg(sheet.name);
+}
+
+QString FullDaysRefusal(const QString &typed, int monthDays)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    bool isNumber = false;
+    const int days = t.toInt(&isNumber);
+    if (!isNumber || days < 0 || days > 31)
+        return QStringLiteral("全勤天数只能输入0到31之间的整数！");
+    if (monthDays > 0 && days > monthDays)
+        return QStringLiteral("【全勤天数】%1 不能大于【本月天数】%2，请重新输入！").arg(t).arg(monthDays);
+    return {};
+}
+
+std::optional<QList<WageItem>> ReadWageItems(Quarrydb11 &db, int setId, QString *why)
+{
+    const auto rs = db.OpenRsParams(QStringLiteral("Select Code, TypeF, OrderNo From GZ_ZTDetail Where ObjID=? Order By OrderNo, ID"),
+                                    {setId});
+    if (!rs) {
+        if (why)
+            *why = db.GetLastError();
+        return std::nullopt;
+    }
+    QList<WageItem> items;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        items << WageItem{rs->Fields(0).Text().trimmed(), lwconv::leadingLongOrZero(rs->Fields(1).Text()),
+                          lwconv::leadingLongOrZero(rs->Fields(2).Text())};
+    return items;
+}
+
+WageTotals ComputeWageTotals(const QList<WageItem> &items, const std::function<double(const QString &code)> &value)
+{
+    WageTotals t;
+    const auto gross = std::find_if(items.cbegin(), items.cend(),
+                                    [](const WageItem &i) { return i.code.compare(QLatin1String("YFGZ"), Qt::CaseInsensitive) == 0; });
+    bool below = false;
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        if (it == gross) {
+            below = true;
+            continue;
+        }
+        const double v = value ? value(it->code) : 0.0;
+        if (it->typeF == 0 && !below && gross != items.cend())
+            t.gross += v;
+        else if ((it->typeF == 0 && below) || it->typeF == -1)
+            t.deductions += v;
+    }
+    t.gross = lwconv::roundMoney(t.gross, 2);
+    t.deductions = lwconv::roundMoney(t.deductions, 2);
+    t.net = lwconv::roundMoney(t.gross - t.deductions, 2);
+    return t;
+}
+
+} // namespace lwwages

@@ -1,0 +1,12 @@
+#pragma once
+// The numbers of a bill's header and lines on both engines: the SQLite case in test_billeditor, the server
+// case in pg_server.
+namespace lwtest {
+
+class BillEditorEnv;
+
+// A number no column holds, or a text that is no number, stops the save with the field and the text named;
+// nothing is written. A bill of ordinary numbers is saved with them.
+void scenarioEditorNumbersOutOfRange(BillEditorEnv &env);
+
+} // namespace lwtest
