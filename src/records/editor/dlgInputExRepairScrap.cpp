@@ -27,6 +27,7 @@ void dlgInputEx::PrepareScrapEntry()
     // arrives through SetControlText for "objid" (TakeScrapCard).
     if (mlngGridType != kScrapEntryType || (mlngOperType != 2 && mlngOperType != 8))
         return;
+    m_ownGroupTable = mstrTableGroup;
     mstrTableGroup = QStringLiteral("EquipMent");
     mlngShowSelObjEx = 1;
 }
