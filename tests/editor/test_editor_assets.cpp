@@ -5,11 +5,13 @@
 #include "AssetEntryScenarios.h"
 #include "EditorEnv.h"
 
+#include "fields/mdlControlLists.h"
 #include "records/editor/EditorLines.h"
 #include "users/mdlSystemSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 
 #include <tuple>
 
@@ -176,6 +178,90 @@ TEST_F(AssetEntry, ANewAssetStartsWithTheUsersGroupDepartmentAndLeader)
     EXPECT_EQ(text(*d, "DepartMent"), QStringLiteral("设备部"));
     EXPECT_EQ(text(*d, "UseDepartMent"), QStringLiteral("财务部"));
     EXPECT_EQ(text(*d, "BGMan"), QStringLiteral("zzr"));
+}
+
+// The shipped card form on a stored card: what the user typed into one box, then the save.
+class CardEntry : public AssetEntry {
+protected:
+    void SetUp() override
+    {
+        AssetEntry::SetUp();
+        savedVer = gDBVer;
+        gDBVer = 16; // departments are the user groups
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Sys_UGroup (ID, ParentID, Code, Name, OrderNo) Values "
+                                                 "(71, 1, 'T1', '技术部', 71)")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral(
+            "Insert Into EquipMent (ID, ParentID, Code, Name, UseState, DelFlag, UseDepartMent, Amount, Price, OriginValue, JRate, "
+            "EndValue, UseYears, ZJMethod, BuyDate, BeginDate) Values (31, 0, 'ZC31', '服务器', '完好', 0, '技术部', 1, 5000, 5000, 5, "
+            "250, 5, '平均年限法', '2026-01-05', '2026-01-05')")));
+    }
+    void TearDown() override { gDBVer = savedVer; }
+    // Every save of the card form first notes that the flow choice is not saved.
+    static void answerSave(lw::ScriptedMsgBox &hub, bool refused)
+    {
+        hub.answer(lw::vbOK);
+        if (refused)
+            hub.answer(lw::vbOK);
+    }
+    std::unique_ptr<dlgInputEx> openCard()
+    {
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(3, 5101, 0, nullptr, gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID=31 Order By ID")), QString(), nullptr,
+                QStringLiteral("Equip_Group"), 0);
+        EXPECT_TRUE(d->Open());
+        return d;
+    }
+    QString stored(const char *columns)
+    {
+        return env.acct.firstRow(QStringLiteral("Select %1 From EquipMent Where ID=31").arg(QString::fromLatin1(columns)));
+    }
+    int savedVer = 0;
+};
+
+TEST_F(CardEntry, ADepartmentIsOneOfTheListsDepartments)
+{
+    {
+        // The list offers the departments, not the tree's root.
+        lw::ScriptedMsgBox hub;
+        auto d = openCard();
+        lwfields::ControlItem *dept = d->mCtrlItems->GetItem(QStringLiteral("UseDepartMent"));
+        ASSERT_TRUE(dept && dept->cmbBox());
+        mdlControl::CtrlItems_GotFocus(d->mCtrlItems.get(), dept, 5101);
+        EXPECT_GE(dept->cmbBox()->findText(QStringLiteral("财务部")), 0);
+        EXPECT_EQ(dept->cmbBox()->findText(QStringLiteral("所有")), -1);
+        d->CancelEdit();
+    }
+    struct Case {
+        const char *name;
+        const char *typed;
+        bool saved;
+        const char *stored;
+    } cases[] = {
+        {"a department of the list", "财务部", true, "财务部"},
+        {"the tree's root", "所有", false, "技术部"},
+        {"a fragment typed", "技", false, "技术部"},
+        {"the stored department left as it is", "技术部", true, "技术部"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set UseDepartMent='技术部' Where ID=31")));
+        lw::ScriptedMsgBox hub;
+        auto d = openCard();
+        lwfields::ControlItem *dept = d->mCtrlItems->GetItem(QStringLiteral("UseDepartMent"));
+        mdlControl::CtrlItems_GotFocus(d->mCtrlItems.get(), dept, 5101);
+        dept->SetText(QString::fromUtf8(c.typed));
+        answerSave(hub, !c.saved);
+        EXPECT_EQ(d->ProcSave(false), c.saved);
+        EXPECT_EQ(stored("UseDepartMent"), QString::fromUtf8(c.stored));
+        if (!c.saved && hub.count() > 0) {
+            // Named with the list's entries, the root not among them.
+            EXPECT_TRUE(hub.last().text.contains(QStringLiteral("【使用部门】只能是列表中的一项（"))) << hub.last().text.toStdString();
+            EXPECT_TRUE(hub.last().text.contains(QStringLiteral("财务部"))) << hub.last().text.toStdString();
+            EXPECT_TRUE(hub.last().text.contains(QStringLiteral("技术部）"))) << hub.last().text.toStdString();
+            EXPECT_FALSE(hub.last().text.contains(QStringLiteral("所有、"))) << hub.last().text.toStdString();
+        }
+        hub.verifyAllUsed();
+    }
 }
 
 TEST_F(AssetEntry, TransferAndScrappingCheckBoxes)
