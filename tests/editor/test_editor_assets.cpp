@@ -264,6 +264,54 @@ TEST_F(CardEntry, ADepartmentIsOneOfTheListsDepartments)
     }
 }
 
+TEST_F(CardEntry, ValuesTheDepreciationCannotWorkWithAreRefused)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString nextYear = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd"));
+    struct Case {
+        const char *name;
+        const char *field;
+        QString typed;
+        const char *message; // empty: saved
+    } cases[] = {
+        {"original value below 0", "OriginValue", QStringLiteral("-5000"), "【原值】不能为负数"},
+        {"residual rate above 100 %", "JRate", QStringLiteral("150"), "【残值率】必须在 0 到 100"},
+        {"residual rate below 0", "JRate", QStringLiteral("-1"), "【残值率】必须在 0 到 100"},
+        {"residual rate 100 %", "JRate", QStringLiteral("100"), ""},
+        {"residual above the original value", "EndValue", QStringLiteral("6000"), "【残值】必须在 0 到原值（5000）之间"},
+        {"no life", "UseYears", QStringLiteral("0"), "【使用年限】必须在 1 到 100 年之间"},
+        {"a life of centuries", "UseYears", QStringLiteral("999"), "【使用年限】必须在 1 到 100 年之间"},
+        {"a life of one year", "UseYears", QStringLiteral("1"), ""},
+        {"started in 1899", "BeginDate", QStringLiteral("1899-12-31"), "【启用日期】必须在 1900-01-01 到"},
+        {"started in 2099", "BeginDate", QStringLiteral("2099-01-01"), "【启用日期】必须在 1900-01-01 到"},
+        {"started a year ahead", "BeginDate", nextYear, ""},
+        {"started today", "BeginDate", today, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set OriginValue=5000, JRate=5, EndValue=250, UseYears=5, "
+                                                 "BeginDate='2026-01-05' Where ID=31")));
+        const QString before = stored("OriginValue, JRate, EndValue, UseYears, BeginDate");
+        lw::ScriptedMsgBox hub;
+        auto d = openCard();
+        lwfields::ControlItem *item = d->mCtrlItems->GetItem(QString::fromLatin1(c.field));
+        ASSERT_NE(item, nullptr);
+        if (qobject_cast<QDateTimeEdit *>(item->mCtrl()))
+            lwtest::typeIntoDate(item, c.typed, false);
+        else
+            item->SetText(c.typed);
+        const bool refused = *c.message != 0;
+        answerSave(hub, refused);
+        EXPECT_EQ(d->ProcSave(false), !refused);
+        if (refused) {
+            ASSERT_GE(hub.count(), 1);
+            EXPECT_TRUE(hub.last().text.contains(QString::fromUtf8(c.message))) << hub.last().text.toStdString();
+            EXPECT_EQ(stored("OriginValue, JRate, EndValue, UseYears, BeginDate"), before);
+        }
+        hub.verifyAllUsed();
+    }
+}
+
 TEST_F(AssetEntry, TransferAndScrappingCheckBoxes)
 {
     ASSERT_TRUE(env.acct.exec(QStringLiteral("Create Table T_DB (ID INTEGER PRIMARY KEY, DBType INTEGER DEFAULT 0, DBType1 INTEGER DEFAULT 0, "

@@ -192,8 +192,11 @@ KeyPressResult ApplyKeyPressRule(IZJFFields &f, const QString &codeIn, int contr
         // their plain form, typed in their place, instead of keys dropped without a word.
         if (r.keyAscii >= 0xFF0E && r.keyAscii <= 0xFF1A)
             r.keyAscii -= 0xFEE0;
-        // Number characters only: "." "/" the digits and ":".
-        if (r.keyAscii < 46 || r.keyAscii > 58)
+        // Number characters only: "." "/" the digits and ":", and the minus sign: a minus dropped without a
+        // word would store the opposite of the amount typed (the save's checks refuse what cannot be negative).
+        if (r.keyAscii == 0xFF0D)
+            r.keyAscii = '-';
+        if ((r.keyAscii < 46 || r.keyAscii > 58) && r.keyAscii != '-')
             r.keyAscii = 0;
     }
     if (code == QLatin1String("period") && f.FieldText(QStringLiteral("period")).size() >= 4)
