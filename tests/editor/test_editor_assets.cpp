@@ -312,6 +312,36 @@ TEST_F(CardEntry, ValuesTheDepreciationCannotWorkWithAreRefused)
     }
 }
 
+TEST_F(CardEntry, ACardScrappedWhileItsFormWasOpenIsNotChanged)
+{
+    struct Case {
+        const char *name;
+        bool scrapped;
+        const char *stored; // UseState, DelFlag afterwards
+    } cases[] = {
+        {"scrapped by another user meanwhile: refused, naming the scrapping", true, "已报废|1"},
+        {"still in use: saved", false, "出库|0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set UseState='完好', DelFlag=0, DelDate=Null, DelReason=Null Where ID=31")));
+        lw::ScriptedMsgBox hub;
+        auto d = openCard();
+        if (c.scrapped) {
+            ASSERT_TRUE(env.acct.exec(QStringLiteral(
+                "Update EquipMent Set UseState='已报废', DelFlag=1, DelDate='2026-12-01', DelReason='损坏' Where ID=31")));
+        }
+        d->mCtrlItems->GetItem(QStringLiteral("UseState"))->SetText(QStringLiteral("出库"));
+        answerSave(hub, c.scrapped);
+        EXPECT_EQ(d->ProcSave(false), !c.scrapped);
+        EXPECT_EQ(stored("UseState, DelFlag"), QString::fromUtf8(c.stored));
+        if (c.scrapped && hub.count() > 0) {
+            EXPECT_TRUE(hub.last().text.contains(QStringLiteral("已报废（报废日期 2026-12-01"))) << hub.last().text.toStdString();
+        }
+        hub.verifyAllUsed();
+    }
+}
+
 TEST_F(AssetEntry, TransferAndScrappingCheckBoxes)
 {
     ASSERT_TRUE(env.acct.exec(QStringLiteral("Create Table T_DB (ID INTEGER PRIMARY KEY, DBType INTEGER DEFAULT 0, DBType1 INTEGER DEFAULT 0, "

@@ -164,6 +164,25 @@ QString cardValueProblem(const std::function<lwfields::ControlItem *(const char 
 
 bool dlgInputEx::PrepareEntryRules()
 {
+    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngGridType != kScrapEntryType
+        && mlngOperType == 3 && mlngID > 0) {
+        // A card scrapped meanwhile (by another user, after this form was opened) is no longer kept through the
+        // card form: its state, place and values stay as the scrapping left them.
+        const auto card = db()->OpenRsParams(QStringLiteral("Select DelFlag, DelDate, DelReason From EquipMent Where ID=?"), {mlngID});
+        if (!card) {
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            return false;
+        }
+        if (!card->IsEOF() && lwconv::leadingLongOrZero(card->Text(QStringLiteral("DelFlag"))) == 1) {
+            const auto when = lwconv::dateFromText(card->Text(QStringLiteral("DelDate")));
+            lw::MsgBox(QStringLiteral("该资产卡片已报废（报废日期 %1，原因：%2），不能再修改；本次修改未保存。")
+                           .arg(when ? when->date().toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("未填"),
+                                card->Text(QStringLiteral("DelReason")).trimmed().isEmpty() ? QStringLiteral("未填")
+                                                                                            : card->Text(QStringLiteral("DelReason"))),
+                       lw::vbExclamation);
+            return false;
+        }
+    }
     if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) {
         const QString problem = cardValueProblem([this](const char *n) { return field(QString::fromLatin1(n)); }, QDate::currentDate());
         if (!problem.isEmpty()) {
