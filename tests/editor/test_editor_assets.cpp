@@ -342,6 +342,39 @@ TEST_F(CardEntry, ACardScrappedWhileItsFormWasOpenIsNotChanged)
     }
 }
 
+TEST_F(AssetEntry, AScrappedCardTakesPartInNoMovement)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral(
+        "Insert Into EquipMent (ID, ParentID, Code, Name, UseState, DelFlag, UseDepartMent, Amount, AmountKC, Price) Values "
+        "(41, 0, 'ZC41', '车床', '完好', 0, '一部', 1, 1, 100), (42, 0, 'ZC42', '铣床', '已报废', 1, '一部', 1, 1, 100)")));
+    lw::ScriptedMsgBox hub;
+    auto d = std::make_unique<dlgInputEx>();
+    d->Init(2, 6027, 0, nullptr, gDbAdo->OpenRs(QStringLiteral("Select * From Equip_IOM Where ID= -1 Order By ID")), QString(), nullptr,
+            QString(), 0);
+    ASSERT_TRUE(d->Open());
+    // The picker lists the card in use, not the scrapped one.
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Code From EquipMent Where ") + d->LinesAssetCondition()), QStringLiteral("ZC41"));
+    // Picked anyway (a list opened before the scrapping, its code typed): refused, naming it.
+    hub.answer(lw::vbOK);
+    d->mstrCurField.clear();
+    d->SetControlText(QStringLiteral("ZC42"), QStringLiteral("铣床"), 42);
+    EXPECT_EQ(d->grdPage->rows(), d->grdPage->fixedRows());
+    ASSERT_EQ(hub.count(), 1);
+    EXPECT_TRUE(hub.last().text.contains(QStringLiteral("【ZC42 铣床】已报废"))) << hub.last().text.toStdString();
+    d->SetControlText(QStringLiteral("ZC41"), QStringLiteral("车床"), 41);
+    ASSERT_EQ(d->grdPage->rows(), d->grdPage->fixedRows() + 1);
+    // Scrapped after it was put on the issue: the save is refused and issues nothing.
+    d->mCtrlItems->GetItem(QStringLiteral("DepartMent"))->SetText(QStringLiteral("一部"));
+    d->mCtrlItems->GetItem(QStringLiteral("EmpMan"))->SetText(QStringLiteral("张三"));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set DelFlag=1, UseState='已报废' Where ID=41")));
+    hub.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_TRUE(hub.last().text.contains(QStringLiteral("已报废"))) << hub.last().text.toStdString();
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOD")), QStringLiteral("0"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select UseState From EquipMent Where ID=41")), QStringLiteral("已报废"));
+    hub.verifyAllUsed();
+}
+
 TEST_F(AssetEntry, TransferAndScrappingCheckBoxes)
 {
     ASSERT_TRUE(env.acct.exec(QStringLiteral("Create Table T_DB (ID INTEGER PRIMARY KEY, DBType INTEGER DEFAULT 0, DBType1 INTEGER DEFAULT 0, "

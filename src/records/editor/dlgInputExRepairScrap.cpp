@@ -183,6 +183,21 @@ bool dlgInputEx::PrepareEntryRules()
             return false;
         }
     }
+    if (lweditor::MovesAssets(mlngGridType) && mstrTableGroup.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0
+        && mlngObjID > 0) {
+        // A lending names its one card: a scrapped card is lent no more.
+        const auto card = db()->OpenRsParams(QStringLiteral("Select Code, Name, DelFlag From EquipMent Where ID=?"), {mlngObjID});
+        if (!card) {
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            return false;
+        }
+        if (!card->IsEOF() && lwconv::leadingLongOrZero(card->Text(QStringLiteral("DelFlag"))) == 1) {
+            lw::MsgBox(QStringLiteral("资产【%1 %2】已报废，不能再领用、借用、归还或调拨！")
+                           .arg(card->Text(QStringLiteral("Code")), card->Text(QStringLiteral("Name"))),
+                       lw::vbExclamation);
+            return false;
+        }
+    }
     if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) {
         const QString problem = cardValueProblem([this](const char *n) { return field(QString::fromLatin1(n)); }, QDate::currentDate());
         if (!problem.isEmpty()) {
