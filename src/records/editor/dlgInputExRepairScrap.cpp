@@ -129,13 +129,19 @@ namespace {
 // life, takes the residual off the original value and counts months from the start date: a negative value,
 // a residual above the original value, a life of no years or of centuries, or a start date outside the
 // calendar the cards live in would give figures nobody can use.
-QString cardValueProblem(const std::function<lwfields::ControlItem *(const char *)> &item, const QDate &today)
+// A value the card already holds (a life never given shows as 0) is not asked about again: only what the
+// user changed is checked, so an old card stays editable.
+QString cardValueProblem(const std::function<lwfields::ControlItem *(const char *)> &item,
+                         const std::function<QString(const char *)> &stored, const QDate &today)
 {
-    auto number = [&item](const char *n) -> std::optional<double> {
+    auto number = [&item, &stored](const char *n) -> std::optional<double> {
         lwfields::ControlItem *i = item(n);
         if (!i || i->Text().trimmed().isEmpty())
             return std::nullopt;
-        return lwconv::leadingNumber(i->Text());
+        const double v = lwconv::leadingNumber(i->Text());
+        if (v == lwconv::leadingNumber(stored(n)))
+            return std::nullopt;
+        return v;
     };
     auto text = [](double v) { return lweditor::NumberText(v); };
     const auto origin = number("OriginValue");
@@ -143,16 +149,18 @@ QString cardValueProblem(const std::function<lwfields::ControlItem *(const char 
         return QStringLiteral("【原值】不能为负数（%1）：折旧只能按 0 或以上的原值计算，请修改后再保存！").arg(text(*origin));
     if (const auto rate = number("JRate"); rate && (*rate < 0 || *rate > 100))
         return QStringLiteral("【残值率】必须在 0 到 100（%）之间，“%1”不在此范围内，请修改后再保存！").arg(text(*rate));
-    if (const auto end = number("EndValue"); end && (*end < 0 || (origin && *end > *origin)))
-        return QStringLiteral("【残值】必须在 0 到原值（%1）之间，“%2”不在此范围内，请修改后再保存！")
-            .arg(text(origin.value_or(0)), text(*end));
+    lwfields::ControlItem *originBox = item("OriginValue");
+    const double originNow = originBox ? lwconv::leadingNumber(originBox->Text()) : 0;
+    if (const auto end = number("EndValue"); end && (*end < 0 || (originBox && *end > originNow)))
+        return QStringLiteral("【残值】必须在 0 到原值（%1）之间，“%2”不在此范围内，请修改后再保存！").arg(text(originNow), text(*end));
     if (const auto years = number("UseYears"); years && (*years < 1 || *years > 100))
         return QStringLiteral("【使用年限】必须在 1 到 100 年之间，“%1”不在此范围内，请修改后再保存！").arg(text(*years));
     if (lwfields::ControlItem *begin = item("BeginDate")) {
         const QDate first(1900, 1, 1);
         const QDate last = today.addYears(1);
         const auto when = lwconv::dateFromText(begin->Text());
-        if (when && (when->date() < first || when->date() > last))
+        const auto before = lwconv::dateFromText(stored("BeginDate"));
+        if (when && !(before && before->date() == when->date()) && (when->date() < first || when->date() > last))
             return QStringLiteral("【启用日期】必须在 %1 到 %2 之间（至多为一年之后），“%3”不在此范围内，请修改后再保存！")
                 .arg(first.toString(QStringLiteral("yyyy-MM-dd")), last.toString(QStringLiteral("yyyy-MM-dd")),
                      when->date().toString(QStringLiteral("yyyy-MM-dd")));
@@ -199,7 +207,13 @@ bool dlgInputEx::PrepareEntryRules()
         }
     }
     if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) {
-        const QString problem = cardValueProblem([this](const char *n) { return field(QString::fromLatin1(n)); }, QDate::currentDate());
+        const QString problem = cardValueProblem(
+            [this](const char *n) { return field(QString::fromLatin1(n)); },
+            [this](const char *n) {
+                const QString name = QString::fromLatin1(n);
+                return mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(name) ? mAdoRs->Text(name) : QString();
+            },
+            QDate::currentDate());
         if (!problem.isEmpty()) {
             lw::MsgBox(problem, lw::vbExclamation);
             return false;
