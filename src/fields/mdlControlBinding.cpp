@@ -183,6 +183,22 @@ std::optional<QString> bindSaveComboText(const lwfields::ControlItems *panel, lw
             rs->Fields(QStringLiteral("YHTypeVal")).SetValue(lwconv::leadingNumber(item->Tag().toString()));
         return combo->currentText();
     }
+    if (lwlists::GetFieldListKey(lower).compare(QLatin1String("department"), Qt::CaseInsensitive) == 0) {
+        // A department is one of the list's departments: typed text that is none of them (a fragment, a
+        // misspelling) would be a department nobody keeps and every report by department would show it
+        // apart. A value the record already holds stays as it is; a list not filled yet refuses nothing.
+        const QString typed = combo->currentText().trimmed();
+        if (!typed.isEmpty() && combo->count() > 0 && combo->findText(typed, Qt::MatchExactly) < 0
+            && (!rs->HasField(item->FieldName) || typed != rs->Text(item->FieldName).trimmed())) {
+            QStringList entries;
+            for (int i = 0; i < combo->count(); ++i)
+                entries << combo->itemText(i);
+            throw BindingStop{QStringLiteral("【%1】只能是列表中的一项（%2），“%3”不在列表中，请从列表中选择后再保存！")
+                                  .arg(bindFieldCaption(panel, item->FieldName), entries.join(QStringLiteral("、")), typed),
+                              QStringLiteral("不在列表中")};
+        }
+        return typed;
+    }
     if (lower == QLatin1String("zjmethod")) {
         // The method's number is what the depreciation run selects by: a text that is none of the list's
         // entries would keep the card out of every run without a word, so it is refused. A text typed that

@@ -542,13 +542,15 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
             return;
         }
         if (in({"inck", "outck", "ckname", "ckset"})) {
-            // Only the warehouses the user may see; a limited list starts afresh on its first entry.
+            // Only the warehouses the user may see; a limited list starts afresh on its first entry. The tree's
+            // root "所有" is no warehouse: stock is never kept in it.
             const QString filter = GetGroupPermSql(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
             if (filter.isEmpty()) {
-                fillListBySql(combo, QStringLiteral("Select * From JXC_CK   Order By OrderNo"));
+                fillListBySql(combo, QStringLiteral("Select * From JXC_CK Where ParentID<>0 Order By OrderNo"));
             } else {
                 combo->clear();
-                fillListBySql(combo, QStringLiteral("Select * From JXC_CK where ") + filter + QStringLiteral("  Order By OrderNo"));
+                fillListBySql(combo, QStringLiteral("Select * From JXC_CK where ParentID<>0 And (") + filter
+                                         + QStringLiteral(")  Order By OrderNo"));
                 if (combo->count() > 0)
                     combo->setCurrentIndex(0);
             }
@@ -646,7 +648,8 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
             return;
         }
         if (in({"department"}) && gDBVer >= 15) {
-            fillListBySql(combo, QStringLiteral("Select * From Sys_UGroup Order By ParentID,ID"));
+            // The root "所有" of the department tree is no department.
+            fillListBySql(combo, QStringLiteral("Select * From Sys_UGroup Where ParentID<>0 Order By ParentID,ID"));
             return;
         }
         if (in({"permid"})) {

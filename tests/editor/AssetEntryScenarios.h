@@ -54,7 +54,8 @@ inline std::unique_ptr<dlgInputEx> openScrapEntry(int assetId)
 }
 
 // 资产清理 on a card: today proposed as the date, typed dates kept or refused, the save marks the card
-// scrapped and files its copy, and a failed unit of work leaves card and copies as they were.
+// scrapped and files its copy, and a failed unit of work leaves card and copies as they were; a scrapping
+// added with a picked card keeps the card's category.
 inline void ScrapEntryScenario()
 {
     scenarioExec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, UseState, DelFlag, UseDepartMent, Amount, Price) "
@@ -155,6 +156,26 @@ inline void ScrapEntryScenario()
         ASSERT_TRUE(d->ProcSave(false));
         EXPECT_EQ(scenarioValue(QStringLiteral("Select Count(*) From Equip_BF Where ID=11")), QStringLiteral("1"));
         EXPECT_EQ(scenarioValue(QStringLiteral("Select DelReason From Equip_BF Where ID=11")), QStringLiteral("无法修复"));
+    }
+    {
+        SCOPED_TRACE("added from the scrapped assets, the card picked: its category stays");
+        // The category's id is also another card's id: a look-up among the cards would name that card.
+        scenarioExec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name) Values (11, 1, 'JC', '机床')"));
+        scenarioExec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, UseState, DelFlag, Amount, Price, GroupID, GroupName) "
+                                    "Values (12, 0, 'ZC12', '铣床', '完好', 0, 1, 100, 11, '机床')"));
+        lw::ScriptedMsgBox hub;
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(2, 5010, 0, nullptr, gDbAdo->OpenRs(QStringLiteral("Select * From Equip_BF Where ID= -1 Order By ID")), QString(),
+                nullptr, QString(), 0);
+        ASSERT_TRUE(d->Open());
+        d->mCtrlItems->GetItem(QStringLiteral("DelReason"))->SetText(QStringLiteral("淘汰"));
+        d->mstrCurField = QStringLiteral("objid");
+        d->SetControlText(QStringLiteral("ZC12"), QStringLiteral("铣床"), 12);
+        ASSERT_TRUE(d->ProcSave(false));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select DelFlag From EquipMent Where ID=12")), QStringLiteral("1"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select GroupName From EquipMent Where ID=12")), QStringLiteral("机床"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select GroupName From Equip_BF Where ID=12")), QStringLiteral("机床"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select GroupID From Equip_BF Where ID=12")), QStringLiteral("11"));
     }
 }
 

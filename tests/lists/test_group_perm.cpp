@@ -125,10 +125,10 @@ TEST_F(GroupPerm, WarehousesOfTheLoginAndTheDropDowns)
         QString list;
         QStringList combo;
     } cases[] = {
-        {"no row: every row, the root too", nullptr, QString(), {"所有", "O'Neil仓", "主仓库", "配件仓库"}},
+        {"no row: every warehouse, not the tree's root", nullptr, QString(), {"O'Neil仓", "主仓库", "配件仓库"}},
         {"warehouse 3", "|3|", QStringLiteral("'配件仓库'"), {"配件仓库"}},
         {"in OrderNo order, quotes doubled", "|3|4|", QStringLiteral("'O''Neil仓','配件仓库'"), {"O'Neil仓", "配件仓库"}},
-        {"only a bar", "|", QString(), {"所有", "O'Neil仓", "主仓库", "配件仓库"}},
+        {"only a bar", "|", QString(), {"O'Neil仓", "主仓库", "配件仓库"}},
         {"a warehouse that is gone", "|9|", QString(), {}},
     };
     for (const Case &c : cases) {

@@ -258,7 +258,8 @@ TEST_F(Lists, MasterDataListsAndDepartments)
     gDBVer = 16;
     QComboBox dept;
     mdlSystem::LoadCmbList(&dept, QStringLiteral("InDepartment"), true, 0);
-    EXPECT_EQ(entries(dept), (QStringList{QStringLiteral("所有=1"), QStringLiteral("财务部=2")}));
+    // The tree's root is no department.
+    EXPECT_EQ(entries(dept), (QStringList{QStringLiteral("财务部=2")}));
     // Older sets look the caller's key up in the dictionary lists.
     gDBVer = 14;
     QComboBox old;

@@ -110,6 +110,27 @@ double IssueStock(int gridType, double amount, double amountIn, double amountOut
     return amountKC;
 }
 
+bool MovesAssets(int gridType)
+{
+    switch (gridType) {
+    case 6010:
+    case 6026:
+    case 6027:
+    case 6038:
+    case 6053:
+    case 6073:
+    case 6082:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString NotScrappedCondition()
+{
+    return QStringLiteral(" (DelFlag=0 Or DelFlag Is Null) ");
+}
+
 QString NumberText(double v)
 {
     if (v == 0)

@@ -50,6 +50,13 @@ QString CheckDisposalQuantity(const QString &assetKind, double v, double out, do
 // for the issue record types (6027, 6038).
 double IssueStock(int gridType, double amount, double amountIn, double amountOut, double amountKC);
 
+// The record types that move assets (use, issue, project issue, return, transfer and lending): a scrapped
+// card takes part in none of them.
+bool MovesAssets(int gridType);
+
+// The condition of the asset picker that leaves scrapped cards out.
+QString NotScrappedCondition();
+
 // Plain decimal text of a number (3, 2.5, -2), as cells and fields show it.
 QString NumberText(double v);
 

@@ -52,15 +52,14 @@ void ruleNextDate(IZJFFields &f)
         ruleSet(f, "DateN", ruleDateText(next->date()));
 }
 
-void ruleDays(IZJFFields &f, const char *from, const char *to, lweditor::RuleResult &r)
+// The days between two dates. A date still being typed ("2026-0") is no fault: the days wait until both
+// boxes hold dates, and the save checks what was typed.
+void ruleDays(IZJFFields &f, const char *from, const char *to)
 {
     const auto a = ruleDate(f, from);
     const auto b = ruleDate(f, to);
-    if (!a || !b) {
-        r.error = QStringLiteral("日期无效：%1 / %2").arg(QString::fromLatin1(from), QString::fromLatin1(to));
-        return;
-    }
-    ruleSet(f, "GCDays", QString::number(a->daysTo(*b)));
+    if (a && b)
+        ruleSet(f, "GCDays", QString::number(a->daysTo(*b)));
 }
 
 } // namespace
@@ -103,21 +102,18 @@ RuleResult ApplyChangeRule(IZJFFields &f, const QString &codeIn, int kind)
         return r;
     }
     if (kind == 2) {
+        // Dates half typed compute nothing and are no error (the save checks the typed text).
         if (code == QLatin1String("begindate") || code == QLatin1String("enddate")) {
-            ruleDays(f, "begindate", "enddate", r);
+            ruleDays(f, "begindate", "enddate");
         } else if (code == QLatin1String("jhkgdate") || code == QLatin1String("jhwgdate")) {
-            ruleDays(f, "jhkgdate", "jhwgdate", r);
+            ruleDays(f, "jhkgdate", "jhwgdate");
         } else if (code == QLatin1String("rzdate")) {
             if (const auto d = ruleDate(f, "rzdate"))
                 ruleSet(f, "syenddate", ruleDateText(d->addMonths(3)));
-            else
-                r.error = QStringLiteral("rzdate 不是日期");
         } else if (code == QLatin1String("birthday")) {
             if (const auto d = ruleDate(f, "birthday")) {
                 const bool male = f.HasField(QStringLiteral("sex")) && f.FieldText(QStringLiteral("sex")) == QStringLiteral("男");
                 ruleSet(f, "txdate", ruleDateText(d->addYears(male ? 60 : 50)));
-            } else {
-                r.error = QStringLiteral("birthday 不是日期");
             }
         } else if (code == QLatin1String("datel")) {
             ruleNextDate(f);
@@ -192,8 +188,11 @@ KeyPressResult ApplyKeyPressRule(IZJFFields &f, const QString &codeIn, int contr
         // their plain form, typed in their place, instead of keys dropped without a word.
         if (r.keyAscii >= 0xFF0E && r.keyAscii <= 0xFF1A)
             r.keyAscii -= 0xFEE0;
-        // Number characters only: "." "/" the digits and ":".
-        if (r.keyAscii < 46 || r.keyAscii > 58)
+        // Number characters only: "." "/" the digits and ":", and the minus sign: a minus dropped without a
+        // word would store the opposite of the amount typed (the save's checks refuse what cannot be negative).
+        if (r.keyAscii == 0xFF0D)
+            r.keyAscii = '-';
+        if ((r.keyAscii < 46 || r.keyAscii > 58) && r.keyAscii != '-')
             r.keyAscii = 0;
     }
     if (code == QLatin1String("period") && f.FieldText(QStringLiteral("period")).size() >= 4)

@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Quarrydb11;
 class clsMtl;
@@ -283,6 +284,9 @@ public:
     int m_authPickRow = -1; // the history cell the employee picker fills (target 3)
     int m_authPickCol = -1;
     QString mstrTableGroup;
+    // The scrapping entry points mstrTableGroup at the cards for its picker; the record's own group table
+    // (the one GroupName is looked up in) is kept here while it does.
+    std::optional<QString> m_ownGroupTable;
     QString mstrObjDetail;
     std::shared_ptr<Recordset> mRsParent;
     QPointer<lw::ui::FlexGrid> mGrdParent;

@@ -3,6 +3,7 @@
 // taken in as lines, and the automatic stock-take rows.
 #include "goods/mdlDrawFiles.h"
 #include "records/editor/dlgInputEx.h"
+#include "records/editor/EditorLines.h"
 
 #include "bills/finder/dlgRelOrder.h"
 #include "core/SystemConv.h"
@@ -233,7 +234,7 @@ void dlgInputEx::onButtonClick(lwfields::ControlItem *item, const QString &n)
         const lweditor::ObjectPicker picker = lweditor::ObjectPickerFor(mlngGridType);
         const auto &master = mdlControl::Pickers().masterRecord;
         if (picker.recordType == 5011)
-            mdlDoc::ShowEquipSel(this, 0, QString());
+            mdlDoc::ShowEquipSel(this, 0, lweditor::MovesAssets(mlngGridType) ? lweditor::NotScrappedCondition() : QString());
         else if (picker.kind == 2)
             mdlDoc::ShowCustomerSel(this, 0, QString());
         else if (!master || !master(this, mstrTableGroup))
@@ -515,10 +516,12 @@ QString dlgInputEx::LinesAssetCondition() const
     // A disposal lists other main assets; a transfer the assets of the department they leave.
     if (mlngGridType == 5106)
         return QStringLiteral(" ID <>%1 And (IsMain=0 Or IsMain Is Null) ").arg(mlngID);
+    // A movement never lists scrapped cards.
+    const QString kept = lweditor::MovesAssets(mlngGridType) ? lweditor::NotScrappedCondition() : QString();
     if (mlngGridType == 6053)
         if (lwfields::ControlItem *from = field(QStringLiteral("OldDepartMent")); from && !from->Text().isEmpty())
-            return QStringLiteral(" UseDepartMent=") + SqlQuote::text(from->Text());
-    return QString();
+            return QStringLiteral(" UseDepartMent=") + SqlQuote::text(from->Text()) + (kept.isEmpty() ? QString() : QStringLiteral(" And") + kept);
+    return kept;
 }
 
 bool dlgInputEx::InsertMtl(const std::shared_ptr<clsMtl> &line, bool bAddRow)

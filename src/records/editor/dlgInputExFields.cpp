@@ -683,10 +683,12 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
             rs.Fields(QStringLiteral("SName")).SetValue(mdlString::GetPyCode(rs.Text(QStringLiteral("Name"))));
     }
     // GroupName is the stored copy of the group's name (bills and reports read it from the record).
+    // It is read from the record's own group table, never from a table a picker of the entry lists.
+    const QString groupTable = m_ownGroupTable.value_or(mstrTableGroup);
     if (rs.HasField(QStringLiteral("GroupName")) && rs.HasField(QStringLiteral("GroupID")) && !field(QStringLiteral("GroupName"))
-        && SqlQuote::isPlainName(mstrTableGroup)) {
+        && !groupTable.isEmpty() && SqlQuote::isPlainName(groupTable)) {
         const qint64 group = fieldsLong(rs.Value(QStringLiteral("GroupID")));
-        auto g = group > 0 ? db()->OpenRsParams(QStringLiteral("Select Name From %1 Where ID=?").arg(mstrTableGroup), {group}) : nullptr;
+        auto g = group > 0 ? db()->OpenRsParams(QStringLiteral("Select Name From %1 Where ID=?").arg(groupTable), {group}) : nullptr;
         if (g && !g->IsEOF())
             rs.Fields(QStringLiteral("GroupName")).SetValue(g->Text(QStringLiteral("Name")));
     }

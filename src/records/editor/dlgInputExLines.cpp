@@ -511,6 +511,10 @@ bool dlgInputEx::InsertSBByRs(Recordset &rs, double &amount)
                                            : int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "ObjID"))) == id)
             return false;
     }
+    if (lweditor::MovesAssets(mlngGridType) && lwconv::leadingLongOrZero(text("DelFlag")) == 1) {
+        lw::MsgBox(QStringLiteral("资产【%1 %2】已报废，不能再领用、借用、归还或调拨！").arg(code, text("Name")), lw::vbExclamation);
+        return false;
+    }
     if (mlngGridType == 4051 && text("UseState") == QStringLiteral("已报废")) {
         lw::MsgBox(QStringLiteral("该设备处于[%1]状态，不能做设备需求引用计划！").arg(text("UseState")), lw::vbExclamation);
         return false;
@@ -864,6 +868,18 @@ bool dlgInputEx::CheckAssetLines()
         if (!asset || *asset <= 0) {
             lw::MsgBox(QStringLiteral("明细第%1行没有资产，不能保存：请删除该行，或用“引用”或条码加入资产！").arg(n), lw::vbExclamation);
             return false;
+        }
+        if (lweditor::MovesAssets(mlngGridType)) {
+            // A card scrapped since it was put on the record (by this or another user) moves no more.
+            auto card = db()->OpenRsParams(QStringLiteral("Select DelFlag From EquipMent Where ID=?"), {*asset});
+            if (!card) {
+                lw::MsgBox(QStringLiteral("%1的资产读取失败，不能保存：%2").arg(line, db()->GetLastError()), lw::vbExclamation);
+                return false;
+            }
+            if (!card->IsEOF() && lwconv::leadingLongOrZero(card->Text(QStringLiteral("DelFlag"))) == 1) {
+                lw::MsgBox(QStringLiteral("%1的资产已报废，不能再领用、借用、归还或调拨：请删除该行后再保存！").arg(line), lw::vbExclamation);
+                return false;
+            }
         }
         if (!quantities)
             continue;

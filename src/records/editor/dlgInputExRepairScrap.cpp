@@ -19,6 +19,9 @@
 #include <QDate>
 #include <QPushButton>
 
+#include <functional>
+#include <optional>
+
 // ---- the scrapping entry ----------------------------------------------------------------------------
 
 void dlgInputEx::PrepareScrapEntry()
@@ -27,6 +30,7 @@ void dlgInputEx::PrepareScrapEntry()
     // arrives through SetControlText for "objid" (TakeScrapCard).
     if (mlngGridType != kScrapEntryType || (mlngOperType != 2 && mlngOperType != 8))
         return;
+    m_ownGroupTable = mstrTableGroup;
     mstrTableGroup = QStringLiteral("EquipMent");
     mlngShowSelObjEx = 1;
 }
@@ -118,8 +122,103 @@ void dlgInputEx::ApplyRepairState()
 
 // ---- before the save -----------------------------------------------------------------------------------
 
+namespace {
+
+// The first value of an asset card that the depreciation cannot work with, as the message that names the
+// field and the range; empty when every value the form shows is within it. The depreciation divides by the
+// life, takes the residual off the original value and counts months from the start date: a negative value,
+// a residual above the original value, a life of no years or of centuries, or a start date outside the
+// calendar the cards live in would give figures nobody can use.
+// A value the card already holds (a life never given shows as 0) is not asked about again: only what the
+// user changed is checked, so an old card stays editable.
+QString cardValueProblem(const std::function<lwfields::ControlItem *(const char *)> &item,
+                         const std::function<QString(const char *)> &stored, const QDate &today)
+{
+    auto number = [&item, &stored](const char *n) -> std::optional<double> {
+        lwfields::ControlItem *i = item(n);
+        if (!i || i->Text().trimmed().isEmpty())
+            return std::nullopt;
+        const double v = lwconv::leadingNumber(i->Text());
+        if (v == lwconv::leadingNumber(stored(n)))
+            return std::nullopt;
+        return v;
+    };
+    auto text = [](double v) { return lweditor::NumberText(v); };
+    const auto origin = number("OriginValue");
+    if (origin && *origin < 0)
+        return QStringLiteral("【原值】不能为负数（%1）：折旧只能按 0 或以上的原值计算，请修改后再保存！").arg(text(*origin));
+    if (const auto rate = number("JRate"); rate && (*rate < 0 || *rate > 100))
+        return QStringLiteral("【残值率】必须在 0 到 100（%）之间，“%1”不在此范围内，请修改后再保存！").arg(text(*rate));
+    lwfields::ControlItem *originBox = item("OriginValue");
+    const double originNow = originBox ? lwconv::leadingNumber(originBox->Text()) : 0;
+    if (const auto end = number("EndValue"); end && (*end < 0 || (originBox && *end > originNow)))
+        return QStringLiteral("【残值】必须在 0 到原值（%1）之间，“%2”不在此范围内，请修改后再保存！").arg(text(originNow), text(*end));
+    if (const auto years = number("UseYears"); years && (*years < 1 || *years > 100))
+        return QStringLiteral("【使用年限】必须在 1 到 100 年之间，“%1”不在此范围内，请修改后再保存！").arg(text(*years));
+    if (lwfields::ControlItem *begin = item("BeginDate")) {
+        const QDate first(1900, 1, 1);
+        const QDate last = today.addYears(1);
+        const auto when = lwconv::dateFromText(begin->Text());
+        const auto before = lwconv::dateFromText(stored("BeginDate"));
+        if (when && !(before && before->date() == when->date()) && (when->date() < first || when->date() > last))
+            return QStringLiteral("【启用日期】必须在 %1 到 %2 之间（至多为一年之后），“%3”不在此范围内，请修改后再保存！")
+                .arg(first.toString(QStringLiteral("yyyy-MM-dd")), last.toString(QStringLiteral("yyyy-MM-dd")),
+                     when->date().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    return {};
+}
+
+} // namespace
+
 bool dlgInputEx::PrepareEntryRules()
 {
+    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngGridType != kScrapEntryType
+        && mlngOperType == 3 && mlngID > 0) {
+        // A card scrapped meanwhile (by another user, after this form was opened) is no longer kept through the
+        // card form: its state, place and values stay as the scrapping left them.
+        const auto card = db()->OpenRsParams(QStringLiteral("Select DelFlag, DelDate, DelReason From EquipMent Where ID=?"), {mlngID});
+        if (!card) {
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            return false;
+        }
+        if (!card->IsEOF() && lwconv::leadingLongOrZero(card->Text(QStringLiteral("DelFlag"))) == 1) {
+            const auto when = lwconv::dateFromText(card->Text(QStringLiteral("DelDate")));
+            lw::MsgBox(QStringLiteral("该资产卡片已报废（报废日期 %1，原因：%2），不能再修改；本次修改未保存。")
+                           .arg(when ? when->date().toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("未填"),
+                                card->Text(QStringLiteral("DelReason")).trimmed().isEmpty() ? QStringLiteral("未填")
+                                                                                            : card->Text(QStringLiteral("DelReason"))),
+                       lw::vbExclamation);
+            return false;
+        }
+    }
+    if (lweditor::MovesAssets(mlngGridType) && mstrTableGroup.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0
+        && mlngObjID > 0) {
+        // A lending names its one card: a scrapped card is lent no more.
+        const auto card = db()->OpenRsParams(QStringLiteral("Select Code, Name, DelFlag From EquipMent Where ID=?"), {mlngObjID});
+        if (!card) {
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            return false;
+        }
+        if (!card->IsEOF() && lwconv::leadingLongOrZero(card->Text(QStringLiteral("DelFlag"))) == 1) {
+            lw::MsgBox(QStringLiteral("资产【%1 %2】已报废，不能再领用、借用、归还或调拨！")
+                           .arg(card->Text(QStringLiteral("Code")), card->Text(QStringLiteral("Name"))),
+                       lw::vbExclamation);
+            return false;
+        }
+    }
+    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) {
+        const QString problem = cardValueProblem(
+            [this](const char *n) { return field(QString::fromLatin1(n)); },
+            [this](const char *n) {
+                const QString name = QString::fromLatin1(n);
+                return mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(name) ? mAdoRs->Text(name) : QString();
+            },
+            QDate::currentDate());
+        if (!problem.isEmpty()) {
+            lw::MsgBox(problem, lw::vbExclamation);
+            return false;
+        }
+    }
     if (mlngGridType == kScrapEntryType) {
         // A scrapping always names its card: one added without a card would be filed with nothing to scrap.
         if (mlngOperType == 2 || mlngOperType == 8) {
