@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 namespace {
 
 class SessionOutagePg : public ::testing::Test {
@@ -108,11 +110,14 @@ TEST_F(SessionOutagePg, AReloadTheServerDoesNotAnswerKeepsTheRightsAlreadyLoaded
         QString told;
         for (const mdlSystem::Notice &n : again.notices)
             told += n.text;
-        EXPECT_EQ(told.contains(QStringLiteral("连接已断开")), c.toldLost) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("数据库服务器")), c.toldLost) << told.toStdString();
 
         if (away) {
             ASSERT_TRUE(lwtest::setDatabaseAway(name, false));
             away = false;
+            // The set's connection finds the server again (a failed reconnect pauses for a moment).
+            for (int i = 0; i < 50 && !gDbAdo->OpenRs(QStringLiteral("Select 1")); ++i)
+                QThread::msleep(50);
         }
         mdlSystem::ClearUserPerm();
     }
