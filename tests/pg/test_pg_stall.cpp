@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -60,17 +61,23 @@ TEST_F(PgStallTest, ASilentServerIsNamedWithinSecondsAndTheUserChoosesToWaitOrGi
     struct Case {
         const char *what;
         Server server;
+        bool read;            // the statement reads (otherwise it writes a row)
         bool inWork;          // the statement is part of a unit of work
         bool waitOn;          // the user's answer
         int questions;        // how many times the user is asked
         bool statementOk;
-        const char *kept;     // rows of the statement on the server afterwards
+        const char *told;     // a part of what the user reads of the failure
+        const char *kept;     // rows of the statement on the server afterwards (null: cannot be known)
     };
     const Case cases[] = {
-        {"a busy server is waited for without a question", Server::Busy, false, false, 0, true, "1"},
-        {"a silent server, the user gives up", Server::Silent, false, false, 1, false, "0"},
-        {"a silent server, the user gives up a unit of work", Server::Silent, true, false, 1, false, "0"},
-        {"a silent server, the user waits and it answers", Server::SilentThenBack, false, true, 1, true, "1"},
+        {"a busy server is waited for without a question", Server::Busy, false, false, false, 0, true, "", "1"},
+        {"a silent server, the user gives up a read", Server::Silent, true, false, false, 1, false, "数据没有读出", "0"},
+        // Sent before the silence, it may still be run once the server wakes: nobody can say yet.
+        {"a silent server, the user gives up a write", Server::Silent, false, false, false, 1, false,
+         "可能没有完成，也可能已经保存", nullptr},
+        {"a silent server, the user gives up a unit of work", Server::Silent, false, true, false, 1, false,
+         "本次操作没有保存", "0"},
+        {"a silent server, the user waits and it answers", Server::SilentThenBack, false, false, true, 1, true, "", "1"},
     };
     int id = 0;
     for (const Case &c : cases) {
@@ -91,17 +98,28 @@ TEST_F(PgStallTest, ASilentServerIsNamedWithinSecondsAndTheUserChoosesToWaitOrGi
         const QString write = c.server == Server::Busy
                                   ? QStringLiteral("Insert Into t_stall (id) Select %1 From (Select pg_sleep(1)) As s").arg(id)
                                   : QStringLiteral("Insert Into t_stall (id) Values (%1)").arg(id);
+        const QString read = QStringLiteral("Select Count(*) From t_stall");
         if (c.inWork) {
             ASSERT_TRUE(db->BeginTrans()) << db->GetLastError().toStdString();
         }
         if (c.server != Server::Busy)
             proxy.setSilent(true);
+        // A program that waited for ever would hang the test: the relay speaks again after a while, and
+        // the case fails instead.
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 300 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            proxy.setSilent(false);
+        });
         QElapsedTimer clock;
         clock.start();
-        bool ok = db->ExecSql(write);
+        bool ok = c.read ? db->OpenRs(read) != nullptr : db->ExecSql(write);
         if (c.inWork)
             ok = db->CommitTrans() && ok;
         const qint64 took = clock.elapsed();
+        done = true;
+        watchdog.join();
         proxy.setSilent(false);
         EXPECT_EQ(ok, c.statementOk) << db->GetLastError().toStdString();
         EXPECT_EQ(asked, c.questions);
@@ -113,7 +131,7 @@ TEST_F(PgStallTest, ASilentServerIsNamedWithinSecondsAndTheUserChoosesToWaitOrGi
         if (!c.statementOk) {
             EXPECT_EQ(db->LastError().category(), DbError::Category::Connect);
             const QString user = db->LastError().userText();
-            EXPECT_TRUE(user.contains(QStringLiteral("连接已断开"))) << user.toStdString();
+            EXPECT_TRUE(user.contains(QString::fromUtf8(c.told))) << user.toStdString();
             EXPECT_TRUE(db->GetLastError().contains(QLatin1String("given up"))) << db->GetLastError().toStdString();
         }
         EXPECT_EQ(db->TransLevel(), 0);
@@ -127,7 +145,9 @@ TEST_F(PgStallTest, ASilentServerIsNamedWithinSecondsAndTheUserChoosesToWaitOrGi
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        EXPECT_EQ(kept, QLatin1String(c.kept));
+        if (c.kept) {
+            EXPECT_EQ(kept, QLatin1String(c.kept));
+        }
         // The next statement is answered again.
         EXPECT_NE(db->OpenRs(QStringLiteral("Select Count(*) From t_stall")), nullptr) << db->GetLastError().toStdString();
     }
