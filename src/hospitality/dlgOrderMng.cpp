@@ -1,5 +1,6 @@
 #include "hospitality/dlgOrderMng.h"
 
+#include "core/mdlAccountDb.h"
 #include "core/mdlRegPos.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
