@@ -1,6 +1,7 @@
 #include "bills/BillStore.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
 
 namespace mdlJxc {
@@ -21,7 +22,18 @@ bool billFail(BillError *error, DbError::Category category, const QString &text)
 bool billFailDb(BillError *error, const Quarrydb11 &db, const QString &what)
 {
     const DbError &e = db.LastError();
-    const QString detail = e.text().isEmpty() ? db.GetLastError() : e.text();
+    if (e.outcomeUnknown()) {
+        billFail(error, e.category(), e.userText());
+        if (error)
+            error->outcomeUnknown = true;
+        return false;
+    }
+    // The engine's own wording ("canceling statement due to lock timeout", "database is locked") goes to
+    // the error log; the user reads the cause in Chinese.
+    const QString original = e.text().isEmpty() ? db.GetLastError() : e.text();
+    if (!original.isEmpty())
+        mdlFile::SaveErrorLog(QStringLiteral("mdlJxc"), what, e.sql(), original);
+    const QString detail = e.isError() ? e.userText() : original;
     return billFail(error, e.category(), detail.isEmpty() ? what : what + QStringLiteral("：") + detail);
 }
 

@@ -19,6 +19,9 @@ namespace mdlJxc {
 struct BillError {
     DbError::Category category = DbError::Category::None;
     QString text;
+    // The unit's COMMIT was cut off and nobody can tell yet whether the bill was stored: `text` says so
+    // (and how to find out), and nothing may put "not saved" before it.
+    bool outcomeUnknown = false;
     bool isError() const { return category != DbError::Category::None || !text.isEmpty(); }
 };
 

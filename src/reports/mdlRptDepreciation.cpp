@@ -33,6 +33,16 @@ bool deprFail(const QString &proc, const QString &context, const QString &reason
     return false;
 }
 
+// The same for a failed statement of the set: the engine's wording goes to the log, the user reads the
+// cause in Chinese.
+bool deprFailDb(const QString &proc, const QString &context, QString *why)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), proc, context, gDbAdo->GetLastError());
+    if (why)
+        *why = gDbAdo->LastError().userText();
+    return false;
+}
+
 // The card columns copied into a line or a report row, in this order.
 const char *const kDeprCardColumns[] = {"Code",   "Name",     "OriginValue", "EndValue", "UseYears", "JRate",
                                         "ZJType", "ZJMethod", "BeginDate",   "DelFlag",  "DelDate"};
@@ -93,7 +103,7 @@ DeprAttempt deprRunMonth(int year, int month, const QString &filter, mdlRpt::ZJR
     const QString proc = QStringLiteral("CalcEquipZJ");
     const QString ctx = QStringLiteral("%1-%2").arg(year).arg(month);
     const auto dbFail = [&](const QString &what) {
-        deprFail(proc, ctx + QLatin1Char(' ') + what, gDbAdo->GetLastError(), why);
+        deprFailDb(proc, ctx + QLatin1Char(' ') + what, why);
         return DeprAttempt::Failed;
     };
     DbTransaction tx(*gDbAdo);
@@ -280,7 +290,7 @@ QDate LastBookedMonth(bool *ok, QString *why)
     const auto rs = gDbAdo->OpenRs(QStringLiteral("Select ZJYear, ZJMonth From Equip_ZJB Where ZJMonth Between 1 And 12 "
                                                   "Order By ZJYear Desc, ZJMonth Desc"));
     if (!rs) {
-        deprFail(QStringLiteral("LastBookedMonth"), QString(), gDbAdo->GetLastError(), why);
+        deprFailDb(QStringLiteral("LastBookedMonth"), QString(), why);
         return QDate();
     }
     if (ok)

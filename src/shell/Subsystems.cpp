@@ -38,6 +38,7 @@
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlRestoredSet.h"
+#include "startup/mdlServerWait.h"
 #include "startup/mdlSystemStartup.h"
 #include "users/RegisterUsers.h"
 #include "users/mdlSystemPerm.h"
@@ -62,6 +63,7 @@ void registerSubsystems()
     lwcore::registerCore();
     mdlSystem::SetRestoreEndProgram([](int code) { mdlMain::EndProgram(code); });
     mdlSystem::InstallRestoredSetNotice([] { if (frmMain *m = frmMain::instance()) m->UnloadAllFroms(); });
+    mdlSystem::InstallServerWaitQuestion();
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
     mdlSystem::registerFields();

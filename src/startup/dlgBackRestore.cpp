@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -329,6 +330,12 @@ bool dlgBackRestore::cmdRestore_Click()
     const QString accountFile = dbKind() == 0 ? m_db->GetDataSource() : QString();
     try {
         if (dbKind() != 0) {
+            // This copy's own connection to the set goes only when the restore starts; a restore that
+            // does not happen (否 at a question, a file refused, a failure) leaves it connected, as it was.
+            const auto keepConnected = qScopeGuard([this] {
+                if (!m_restored && m_db && !m_db->IsOpen())
+                    m_db->OpenDb();
+            });
             const QString dbName = cmbDB->currentText();
             if (file.isEmpty() || !QFileInfo::exists(file)) {
                 lw::MsgBox(QStringLiteral("文件【") + file + QStringLiteral("】不存在，请重新选择！"), lw::vbExclamation);
@@ -354,6 +361,8 @@ bool dlgBackRestore::cmdRestore_Click()
                 return false;
             // The other copies are told now, before their users type more, and get a moment to show it
             // before the restore ends their connections.
+            if (own)
+                own->CloseDb();
             mdlServer::AnnounceRestore(dbName, QStringLiteral("用户 %1（计算机 %2）").arg(gCurUserName, gComputerName));
             if (!others.isEmpty())
                 QThread::msleep(800);
@@ -497,8 +506,11 @@ void ShowBackRestore(int restore, int modal, QWidget *owner, QWidget *activeChil
                 lw::MsgBox(QStringLiteral("有窗口没有关闭，没有恢复。请先保存或关闭打开的窗口，再恢复数据。"), lw::vbExclamation);
                 return;
             }
-            // Closed for the restore; a restore that does not happen opens it again (Form_Unload).
-            gDbAdo->CloseDb();
+            // A set file is closed for the restore; a restore that does not happen opens it again
+            // (Form_Unload). A set on the server stays connected until the restore really starts, after
+            // its last question: 否 there changes nothing.
+            if (gDbAdo->GetDbType() == 0)
+                gDbAdo->CloseDb();
         }
         auto *dlg = new dlgBackRestore(owner);
         dlg->Init(gDbAdo, restore != 0 ? 1 : 0);

@@ -33,6 +33,57 @@ namespace {
 
 const QString kSessionSource = QStringLiteral("AccountSession.");
 
+// The rights of the user logged in, as loaded, to be put back when loading them again fails.
+struct RightsKept {
+    bool loaded = false;
+    int holder = 0;
+    int holderKind = 0;
+    QHash<QString, clsPerm> rights;
+    QString warehouses;
+
+    void restore() const
+    {
+        gDicPerm = rights;
+        gCurPermGroupID = holder;
+        gCurPermHolderKind = holderKind;
+        gUserCKList = warehouses;
+        gPermLoadState = PermLoadState::Loaded;
+    }
+};
+
+// Whose rights, in which set, the session loaded last (empty: none yet).
+QString gRightsLoadedFor;
+
+QString rightsOwner()
+{
+    if (!gDbAdo || gCurUserID <= 0)
+        return QString();
+    return QString::number(gCurUserID) + QLatin1Char('|') + gDbAdo->GetDataSource() + QLatin1Char('|')
+           + gDbAdo->GetDbName();
+}
+
+RightsKept keepRights()
+{
+    RightsKept kept;
+    kept.loaded = gPermLoadState == PermLoadState::Loaded && !gRightsLoadedFor.isEmpty()
+                  && rightsOwner() == gRightsLoadedFor;
+    kept.holder = gCurPermGroupID;
+    kept.holderKind = gCurPermHolderKind;
+    kept.rights = gDicPerm;
+    kept.warehouses = gUserCKList;
+    return kept;
+}
+
+// The last failure of the set's connection was the server not answering (gone, restarting, timed out).
+bool serverAway()
+{
+    if (!gDbAdo)
+        return false;
+    const DbError::Category cause = gDbAdo->LastError().category();
+    return cause == DbError::Category::Connect || cause == DbError::Category::Cancelled
+           || cause == DbError::Category::Timeout;
+}
+
 } // namespace
 
 SessionResult AccountSession::PrepareSingleUserFile()
@@ -275,7 +326,22 @@ SessionResult AccountSession::LoadAccount()
         result.reason = QStringLiteral("system parameters cannot be loaded");
         return result;
     }
-    LoadUserPermAll(0);
+    // Every window that opens loads the rights again. A reload that the server does not answer (an
+    // outage met on the way) keeps the rights this user already had: refusing everything, down to 退出,
+    // for want of a connection would blame the user's rights for the network.
+    const RightsKept before = keepRights();
+    if (LoadUserPermAll(0)) {
+        gRightsLoadedFor = rightsOwner();
+    } else if (before.loaded && serverAway()) {
+        before.restore();
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("LoadAccount"), gCurUserName,
+                              QStringLiteral("the rights could not be read again (") + gDbAdo->GetLastError()
+                                  + QStringLiteral("); the rights loaded before are kept"));
+        if (result.notices.isEmpty())
+            result.notices << Notice{QStringLiteral("与数据库服务器的连接已断开，权限没有重新读取，仍按原有权限使用。\n")
+                                         + gDbAdo->LastError().userText(),
+                                     lw::vbExclamation};
+    }
     InitFZGroupDic(QStringLiteral("Color"), gDicColorGroup, gStrColorGroupList);
     InitFZGroupDic(QStringLiteral("Size"), gDicSizeGroup, gStrSizeGroupList);
     runLoads(0, result);
@@ -309,7 +375,7 @@ SessionResult AccountSession::SwitchUser(const QString &name, const QString &pas
         UpdateLoginState(gCurUserName, 0);
     // The new user's own password, not the previous one's.
     LogIn(name, password, userId);
-    LoadUserPermAll(0);
+    gRightsLoadedFor = LoadUserPermAll(0) ? rightsOwner() : QString();
     InitUserPermByRole(GetGroupPermBaseID(gSoftParmTableGroup), gCurUserID);
     InitCurUserInfo(gCurUserName);
     runLoads(1, result);

@@ -32,6 +32,17 @@ JobResult jobFailed(const QString &job, const QString &sql, const QString &reaso
     return r;
 }
 
+// A job stopped by a failed statement: the engine's own wording (English, SQLite's or the server's) goes
+// to the error log, the user reads the cause in Chinese.
+JobResult jobFailedDb(const QString &job, const QString &sql, const Quarrydb11 &db, const QString &what)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), job, sql, db.GetLastError());
+    JobResult r;
+    r.message = what + QStringLiteral("未能完成：") + db.LastError().userText();
+    r.icon = lw::vbExclamation;
+    return r;
+}
+
 JobResult refusal(const QString &text)
 {
     JobResult r;
@@ -76,10 +87,10 @@ JobResult EquipAutoBFRun(Quarrydb11 &db, const QDate &today)
     {
         DbTransaction tx(db);
         if (!tx.ok())
-            return jobFailed(job, sql, db.GetLastError(), what);
+            return jobFailedDb(job, sql, db, what);
         const auto rs = db.OpenRsParams(sql, {kScrapped});
         if (!rs)
-            return jobFailed(job, sql, db.GetLastError(), what);
+            return jobFailedDb(job, sql, db, what);
         for (; !rs->IsEOF(); rs->MoveNext()) {
             const QDateTime begin = rs->Fields(3).Value().toDateTime();
             if (!begin.isValid())
@@ -98,10 +109,10 @@ JobResult EquipAutoBFRun(Quarrydb11 &db, const QDate &today)
             QString update = QStringLiteral("Update EquipMent Set UseState=? Where ID In (?");
             update += QStringLiteral(",?").repeated(qsizetype(n) - 1) + QLatin1Char(')');
             if (!db.ExecParams(update, params))
-                return jobFailed(job, update.left(80), db.GetLastError(), what);
+                return jobFailedDb(job, update.left(80), db, what);
         }
         if (!tx.commit())
-            return jobFailed(job, sql, db.GetLastError(), what);
+            return jobFailedDb(job, sql, db, what);
     }
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
     JobResult r;
@@ -136,10 +147,10 @@ JobResult EquipAutoCalcRentRun(Quarrydb11 &db, const QDate &today)
     {
         DbTransaction tx(db);
         if (!tx.ok() || !db.ExecParams(sql, {day, day, QStringLiteral("借出")}))
-            return jobFailed(job, sql, db.GetLastError(), QStringLiteral("自动计算日租金"));
+            return jobFailedDb(job, sql, db, QStringLiteral("自动计算日租金"));
         changed = db.RowsAffected();
         if (!tx.commit())
-            return jobFailed(job, sql, db.GetLastError(), QStringLiteral("自动计算日租金"));
+            return jobFailedDb(job, sql, db, QStringLiteral("自动计算日租金"));
     }
     JobResult r;
     r.ok = true;
@@ -159,7 +170,7 @@ JobResult EquipAutoBuildFSRun(Quarrydb11 &db, Quarrydb11 &sys, int assetId, int 
     const QString typeSql = QStringLiteral("Select tblName From DBTblList Where ID=?");
     const auto type = sys.OpenRsParams(typeSql, {itemTypeId});
     if (!type)
-        return jobFailed(job, typeSql, sys.GetLastError(), what);
+        return jobFailedDb(job, typeSql, sys, what);
     const QString table = type->IsEOF() ? QString() : type->Fields(0).Text().trimmed();
     if (!SqlQuote::isPlainName(table))
         return jobFailed(job, typeSql, QStringLiteral("记录类型 %1 没有定义明细表").arg(itemTypeId), what);
@@ -167,7 +178,7 @@ JobResult EquipAutoBuildFSRun(Quarrydb11 &db, Quarrydb11 &sys, int assetId, int 
     const QString assetSql = QStringLiteral("Select ID, Code, Amount, AuthStatus, Address, CKName From EquipMent Where ID=?");
     const auto asset = db.OpenRsParams(assetSql, {assetId});
     if (!asset)
-        return jobFailed(job, assetSql, db.GetLastError(), what);
+        return jobFailedDb(job, assetSql, db, what);
     if (asset->IsEOF())
         return refusal(QStringLiteral("请选定资产！"));
     if (asset->Fields(QStringLiteral("AuthStatus")).Text() != QStringLiteral("未提交/未通过"))
@@ -188,27 +199,27 @@ JobResult EquipAutoBuildFSRun(Quarrydb11 &db, Quarrydb11 &sys, int assetId, int 
     {
         DbTransaction tx(db);
         if (!tx.ok())
-            return jobFailed(job, countSql, db.GetLastError(), what);
+            return jobFailedDb(job, countSql, db, what);
         // Items of the card exist already: a second set would repeat their bar codes.
         const auto existing = db.OpenRsParams(countSql, {assetId});
         if (!existing)
-            return jobFailed(job, countSql, db.GetLastError(), what);
+            return jobFailedDb(job, countSql, db, what);
         const int have = lwconv::leadingLongOrZero(existing->Fields(0).Text());
         if (have > 0)
             return refusal(QStringLiteral("该资产已经生成了 %1 条资产明细，切勿重复生成资产明细！").arg(have));
         if (n > 0) {
             const qint64 first = db.NextId(table, QStringLiteral("ID"), n);
             if (first <= 0)
-                return jobFailed(job, insertSql, db.GetLastError(), what);
+                return jobFailedDb(job, insertSql, db, what);
             for (int k = 1; k <= n; ++k) {
                 const QString barCode = code + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
                 if (!db.ExecParams(insertSql, {first + k - 1, code, barCode, address, ckName, assetId,
                                                QStringLiteral("入库"), QStringLiteral("调拨中")}))
-                    return jobFailed(job, insertSql, db.GetLastError(), what);
+                    return jobFailedDb(job, insertSql, db, what);
             }
         }
         if (!tx.commit())
-            return jobFailed(job, insertSql, db.GetLastError(), what);
+            return jobFailedDb(job, insertSql, db, what);
     }
     JobResult r;
     r.ok = true;
@@ -236,7 +247,7 @@ JobResult HTZWAutoCalcRun(Quarrydb11 &db, const QDateTime &now)
             ok = db.ExecParams(mark, {in, now, now, -1}) && db.ExecParams(mark, {out, now, now, 1});
         }
         if (!ok || !tx.commit())
-            return jobFailed(job, last, db.GetLastError(), QStringLiteral("租赁状态重算"));
+            return jobFailedDb(job, last, db, QStringLiteral("租赁状态重算"));
     }
     JobResult r;
     r.ok = true;
@@ -276,7 +287,7 @@ JobResult RSAutoCalcAgeRun(Quarrydb11 &db, const QDate &today)
             ok = db.ExecParams(futureAge, {day});
         }
         if (!ok || !tx.commit())
-            return jobFailed(job, last, db.GetLastError(), QStringLiteral("年龄和工龄重算"));
+            return jobFailedDb(job, last, db, QStringLiteral("年龄和工龄重算"));
     }
     JobResult r;
     r.ok = true;

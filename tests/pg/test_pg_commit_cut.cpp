@@ -107,12 +107,13 @@ TEST_F(PgCommitCutTest, ACommitCutOffSaysWhetherTheServerKeptTheWork)
         bool committed;     // what CommitTrans answers
         const char *told;   // part of the user's message (empty: none)
         const char *kept;   // rows of the work on the server afterwards
+        bool unknown;       // nobody can tell yet whether it was kept
     };
     const Case cases[] = {
-        {"the answer is lost, the server had kept it", Cut::AfterSending, 0, true, "", "1"},
-        {"the answer is lost while the server still writes it", Cut::AfterSending, 1.2, true, "", "1"},
-        {"the session is ended inside the COMMIT", Cut::SessionEnded, 3, false, "本次操作没有保存。请重做", "0"},
-        {"the server is still busy with it after the wait", Cut::AfterSending, 6, false, "可能没有完成，也可能已经保存", "1"},
+        {"the answer is lost, the server had kept it", Cut::AfterSending, 0, true, "", "1", false},
+        {"the answer is lost while the server still writes it", Cut::AfterSending, 1.2, true, "", "1", false},
+        {"the session is ended inside the COMMIT", Cut::SessionEnded, 3, false, "本次操作没有保存。请重做", "0", false},
+        {"the server is still busy with it after the wait", Cut::AfterSending, 6, false, "可能没有完成，也可能已经保存", "1", true},
     };
     int id = 0;
     for (const Case &c : cases) {
@@ -145,6 +146,15 @@ TEST_F(PgCommitCutTest, ACommitCutOffSaysWhetherTheServerKeptTheWork)
             EXPECT_EQ(db->LastError().category(), DbError::Category::Connect);
             EXPECT_TRUE(user.contains(QString::fromUtf8(c.told))) << user.toStdString();
             EXPECT_TRUE(user.contains(lwtest::pgServer().dataSource())) << user.toStdString();
+            // The save's message says one thing: not saved, or not known (then how to find out before saving
+            // again), never both; the server's own words stay in the log.
+            EXPECT_EQ(db->LastError().outcomeUnknown(), c.unknown);
+            const QString shown = db->LastError().failedSaveText(QStringLiteral("保存失败，本次录入未写入："));
+            EXPECT_EQ(shown.contains(QStringLiteral("未写入")), !c.unknown) << shown.toStdString();
+            EXPECT_EQ(shown.contains(QStringLiteral("无法确定")), c.unknown) << shown.toStdString();
+            EXPECT_EQ(shown.contains(QStringLiteral("先刷新列表")), c.unknown) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QLatin1String("server")) || shown.contains(QLatin1String("connection")))
+                << shown.toStdString();
         }
         waitForOldSessions();
         EXPECT_EQ(rows(QStringLiteral("id = %1").arg(id)), QLatin1String(c.kept));

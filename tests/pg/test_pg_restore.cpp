@@ -8,11 +8,15 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "startup/dlgBackRestore.h"
 #include "startup/mdlServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -96,6 +100,45 @@ TEST_F(PgRestore, WhoElseIsConnectedIsListedBeforeTheRestore)
     EXPECT_TRUE(whileClosed.contains(QStringLiteral("用户 张三（计算机 PC-ZHANG，10.0.0.9，2026-12-01 08:05:00 登录）")))
         << whileClosed.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(whileClosed.size(), 2) << whileClosed.join(QLatin1Char('\n')).toStdString();
+    lwpg::setSessionTag(QString());
+}
+
+// The restore asks before it ends anything: answered 否 (at the question that names the other users, or at
+// the one that names another set's file), nothing changed: this copy's connection to the set is open as it
+// was, the other copy is not told, and the set keeps its data.
+TEST_F(PgRestore, AnsweringNoAtARestoreQuestionChangesNothing)
+{
+    const QString backup = dir.filePath(QStringLiteral("set.backup"));
+    auto zhang = scratch->open();
+    ASSERT_TRUE(zhang->ExecSql(QStringLiteral("SET application_name TO 'Ledgerwyn 2026-12-01 08:05:00#4711'")));
+    lwpg::setSessionTag(QStringLiteral("2026-12-01 08:00:00#1"));
+    const std::shared_ptr<Quarrydb11> before = gDbAdo;
+    gDbAdo = mine;
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbYes);  // 恢复必须关掉当前窗口,是否继续恢复？
+    mdlSystem::ShowBackRestore(1, 0);
+    dlgBackRestore *dlg = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<dlgBackRestore *>(w))
+            dlg = d;
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(mine->IsOpen()) << "the set stays connected while the restore window is open";
+    dlg->cmbDB->setCurrentIndex(dlg->cmbDB->findText(scratch->name(), Qt::MatchFixedString));
+    dlg->txtFileName->setText(backup);
+    msg.answer(lw::vbNo);  // the question naming 张三
+    EXPECT_FALSE(dlg->cmdRestore_Click());
+    ASSERT_EQ(msg.count(), 2);
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("张三"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(mine->IsOpen());
+    // Still the same session: nothing was ended or opened again.
+    auto pid = mine->OpenRs(QStringLiteral("Select pg_backend_pid()"));
+    ASSERT_NE(pid, nullptr) << mine->GetLastError().toStdString();
+    auto rs = zhang->OpenRs(QStringLiteral("Select Name From T_Data"));
+    ASSERT_TRUE(rs && !rs->IsEOF()) << zhang->GetLastError().toStdString();
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("after the backup"));
+    delete dlg;
+    EXPECT_TRUE(mine->IsOpen());
+    gDbAdo = before;
     lwpg::setSessionTag(QString());
 }
 

@@ -519,6 +519,7 @@ private:
     void onGridEdited(int row, int col);
     void startNewBill();
     bool hasStoredBill() const;
+    // One unit of work of the save; false with `failure`, the message the user reads.
     bool saveUnit(clsOrder &order, bool isNew, QString &failure);
     // The requisition a purchase receipt makes of its goods (inside the save's unit of work).
     bool buildRequisition(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);

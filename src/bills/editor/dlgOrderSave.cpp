@@ -205,16 +205,12 @@ bool dlgOrder::numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::Bill
     const auto rs = db.OpenRsParams(QStringLiteral("Select Max(CertOrderNo) As LastNo From ") + m_type.TableName
                                         + QStringLiteral(" Where BillDate >= ? And BillDate < ? And Code <> ?"),
                                     {QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0)), order.Code});
-    if (!rs) {
-        error.text = db.GetLastError();
-        return false;
-    }
+    if (!rs)
+        return mdlJxc::billFailDb(&error, db, QStringLiteral("凭证号未能取得"));
     const int next = int(lwconv::leadingLongOrZero(rs->IsEOF() ? QString() : rs->Text(QStringLiteral("LastNo")))) + 1;
     if (!db.ExecParams(QStringLiteral("Update ") + m_type.TableName + QStringLiteral(" Set CertOrderNo=?, CertNo=? Where Code=?"),
-                       {next, next, order.Code})) {
-        error.text = db.GetLastError();
-        return false;
-    }
+                       {next, next, order.Code}))
+        return mdlJxc::billFailDb(&error, db, QStringLiteral("凭证号未能写入"));
     return true;
 }
 
@@ -241,8 +237,7 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
             outer.emplace(*db);
         if (outer && !outer->ok()) {
             // Without the outer unit the bill would commit on its own and its codes could be lost.
-            ok = false;
-            error.text = db->GetLastError();
+            ok = mdlJxc::billFailDb(&error, *db, QStringLiteral("保存失败，单据未保存"));
         } else {
             ok = mdlJxc::SaveGoodsBill(order, lines, isNew, &error, m_grdPage->colIndex(u"Amount") >= 0);
         }
@@ -251,17 +246,15 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
         if (ok && requisition)
             ok = buildRequisition(*db, order, error);
         if (outer) {
-            if (ok && !outer->commit()) {
-                ok = false;
-                error.text = db->GetLastError();
-            }
+            if (ok && !outer->commit())
+                ok = mdlJxc::billFailDb(&error, *db, QStringLiteral("保存失败，单据未保存"));
             if (!ok)
                 outer->rollback();
         }
     } else {
         Quarrydb11 *db = mdlJxc::billDb();
         if (!db) {
-            failure = QStringLiteral("没有打开的账套");
+            failure = SaveFailureMessage(QStringLiteral("没有打开的账套"));
             return false;
         }
         if (hasLines && m_type.PropType == mdlBillEditor::PropVoucher) {
@@ -279,16 +272,15 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
         if (ok && isNew && m_type.OrderType == 5101)
             ok = numberVoucher(*db, order, error);
         ok = ok && mdlJxc::UpdateCrmInfoByOrder(order, &error);
-        if (ok && !tx.commit()) {
-            ok = false;
-            error.text = db->GetLastError();
-        }
+        if (ok && !tx.commit())
+            ok = mdlJxc::billFailDb(&error, *db, QStringLiteral("保存失败，单据未保存"));
         if (!ok)
             tx.rollback();
     }
     if (!ok) {
-        failure = error.text;
-        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcSaveOrder"), QStringLiteral("cOrder"), failure);
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcSaveOrder"), QStringLiteral("cOrder"), error.text);
+        // A bill that may have been stored is not called "not saved": its text says how to find out.
+        failure = error.outcomeUnknown ? error.text : SaveFailureMessage(error.text);
     }
     return ok;
 }
@@ -298,10 +290,8 @@ bool dlgOrder::buildRequisition(Quarrydb11 &db, const clsOrder &order, mdlJxc::B
     // One requisition per receipt: saving the receipt again does not issue its goods a second time.
     const auto earlier = db.OpenRsParams(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 51 And OldCode = ?"),
                                          {order.Code});
-    if (!earlier) {
-        error.text = db.GetLastError();
-        return false;
-    }
+    if (!earlier)
+        return mdlJxc::billFailDb(&error, db, QStringLiteral("已生成的领用单未能查询"));
     if (!earlier->IsEOF() && earlier->Fields(0).Value().toLongLong() > 0)
         return true;
     mdlJxc::GeneratedBill generated;
@@ -414,7 +404,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     QString failure;
     m_builtRequisition.clear();
     if (!saveUnit(work, isNew, failure)) {
-        lw::MsgBox(SaveFailureMessage(failure), lw::vbExclamation);
+        lw::MsgBox(failure, lw::vbExclamation);
         return false;
     }
     // The unit committed: the window's bill is now the stored one.

@@ -36,6 +36,14 @@ QString DbError::userText() const
     return m_userText.isEmpty() ? categoryText(m_category) : m_userText;
 }
 
+QString DbError::failedSaveText(const QString &notSaved) const
+{
+    const QString why = userText();
+    if (why.isEmpty())
+        return notSaved + QStringLiteral("原因已记入错误日志。");
+    return m_outcomeUnknown ? why : notSaved + why;
+}
+
 QString DbError::categoryText(Category category)
 {
     switch (category) {

@@ -52,6 +52,14 @@ public:
     QString userText() const;
     void setUserText(const QString &text) { m_userText = text; }
     bool isError() const { return m_category != Category::None; }
+    // A write whose end was cut off (the connection broke at its COMMIT) and of which the server could not
+    // say whether it kept it: neither saved nor not saved as far as anyone knows.
+    bool outcomeUnknown() const { return m_outcomeUnknown; }
+    void setOutcomeUnknown(bool unknown = true) { m_outcomeUnknown = unknown; }
+    // What a user reads of a save that failed: `notSaved` ("保存失败，本次录入未写入：") before the reason when
+    // nothing was kept; the reason alone when it is not known whether it was, for that text says so and
+    // how to find out before saving again.
+    QString failedSaveText(const QString &notSaved) const;
 
     const char *what() const noexcept override { return m_what.c_str(); }
 
@@ -67,4 +75,5 @@ private:
     QString m_text;
     QString m_userText;
     std::string m_what;
+    bool m_outcomeUnknown = false;
 };

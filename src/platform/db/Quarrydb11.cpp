@@ -506,9 +506,10 @@ bool Quarrydb11::runOnce(const QString &sql, const QVariantList &params, std::sh
     DbError e(DbError::Category::Connect,
               QStringLiteral("与数据库服务器的连接已断开（%1）：").arg(ServerText()) + m_lastError.text(),
               m_lastError.engineCode(), m_lastError.sql());
-    e.setUserText(q11OnlyReads(tr)
-                      ? QStringLiteral("与数据库服务器的连接已断开（%1），数据没有读出。请稍后重试。").arg(ServerText())
-                      : QStringLiteral("与数据库服务器的连接已断开（%1），这次操作可能没有完成，也可能已经保存。请检查后重试。").arg(ServerText()));
+    const bool onlyReads = q11OnlyReads(tr);
+    e.setUserText(onlyReads ? QStringLiteral("与数据库服务器的连接已断开（%1），数据没有读出。请稍后重试。").arg(ServerText())
+                            : outcomeUnknownText());
+    e.setOutcomeUnknown(!onlyReads);
     setError(e);
     // The broken connection is not used again: the next statement reconnects.
     if (m_engine->isOpen())
@@ -767,14 +768,15 @@ bool Quarrydb11::commitCutOff(bool workNamed, const QString &workId, const DbErr
         clearError();
         return true;
     }
-    const QString unknownText = QStringLiteral("与数据库服务器的连接已断开（%1），这次操作可能没有完成，也可能已经保存。请检查后重试。")
-                                    .arg(ServerText());
+    const QString unknownText = outcomeUnknownText();
     auto unknown = [&](const DbError &why) {
         DbError e(DbError::Category::Connect,
                   QStringLiteral("与数据库服务器的连接在提交时断开（%1），不知道是否已保存：").arg(ServerText())
                       + (why.isError() ? why.text() : cause.text()),
                   cause.engineCode(), QStringLiteral("COMMIT"));
         e.setUserText(m_replaced ? why.userText() : unknownText);
+        // A set restored meanwhile holds none of it; otherwise nobody can say yet whether it was kept.
+        e.setOutcomeUnknown(!m_replaced);
         setError(e);
         qCInfo(lcDb) << "outcome of a COMMIT cut off not known:" << ServerText() << workId;
         return false;
@@ -817,6 +819,16 @@ bool Quarrydb11::commitCutOff(bool workNamed, const QString &workId, const DbErr
             return unknown(why);
         QThread::msleep(100);
     }
+}
+
+QString Quarrydb11::outcomeUnknownText() const
+{
+    // Neither "saved" nor "not saved": a second save could store the work twice, so the user is told how
+    // to find out first.
+    return QStringLiteral("与数据库服务器的连接在保存时断开（%1），这次操作可能没有完成，也可能已经保存，现在无法确定。\n"
+                          "请不要马上再保存一次，以免重复：等服务器恢复后，先刷新列表（或关闭后重新打开窗口），"
+                          "查看这次的内容是否已经在其中；不在其中时再保存。")
+        .arg(ServerText());
 }
 
 bool Quarrydb11::RollbackTrans()

@@ -154,6 +154,8 @@ private:
     // kept the work (`workId`, named before the COMMIT; `workNamed` false when it could not be) and
     // answers as the COMMIT would have, with a message that says which, or that it is not known.
     bool commitCutOff(bool workNamed, const QString &workId, const DbError &cause);
+    // What the user reads of a write cut off whose outcome nobody can tell yet.
+    QString outcomeUnknownText() const;
     void setError(const DbError &e);
     std::shared_ptr<Recordset> wrapRows(std::shared_ptr<lwdb::RowSet> rows, const QString &sql);
     void clearError() { m_lastError = DbError(); }

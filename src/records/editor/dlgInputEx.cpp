@@ -580,8 +580,13 @@ bool dlgInputEx::ProcSave(bool bHide)
                 return failStep(QString(), QStringLiteral("审批申请登记"));
         }
         if (!tx.commit()) {
-            const QString reason = conn->GetLastError();
-            return failStep(reason, QStringLiteral("提交"));
+            // The server's own wording goes to the log; the user reads whether the record was saved, was not,
+            // or cannot be known yet (then a second save could store it twice).
+            const DbError cut = conn->LastError();
+            mdlFile::SaveErrorLog(this, QStringLiteral("ProcSave"), QStringLiteral("COMMIT"), cut.text());
+            fail(QString());
+            lw::MsgBox(cut.failedSaveText(QStringLiteral("保存失败，本次录入未写入：")), lw::vbExclamation);
+            return false;
         }
         if (!mbOpenedEx)
             SaveData(mlngOperType == 2 || mlngOperType == 8 || m_scrapPickedCard);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace lwpg {
 
@@ -189,6 +190,33 @@ QString &sessionTagStore()
 }
 } // namespace
 
+namespace {
+StallHandler &stallHandlerStore()
+{
+    static StallHandler handler;
+    return handler;
+}
+int &stallLookStore()
+{
+    static int ms = kStallLookMs;
+    return ms;
+}
+qint64 msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+} // namespace
+
+void setStallHandler(StallHandler handler)
+{
+    stallHandlerStore() = std::move(handler);
+}
+
+void setStallLookMs(int ms)
+{
+    stallLookStore() = ms > 0 ? ms : kStallLookMs;
+}
+
 void setSessionTag(const QString &tag)
 {
     sessionTagStore() = tag;
@@ -235,12 +263,12 @@ bool PgConnection::open(const PgConnectParams &params)
     add("connect_timeout", QString::number(qMax(2, params.connectTimeoutSeconds)));
     add("client_encoding", QStringLiteral("UTF8"));
     add("application_name", applicationName());
-    // A server that vanishes without closing the socket is noticed within about a minute, also while a
-    // statement runs: idle probes after 30 s (3 unanswered, 10 s apart) and at most 60 s for data sent
-    // and not acknowledged.
+    // A server whose computer vanishes without closing the socket is noticed within half a minute, also
+    // while a statement runs: idle probes after 10 s (3 unanswered, 5 s apart) and at most 20 s for data
+    // sent and not acknowledged. A server that is there but does not answer is the stall handler's.
     add("keepalives", QStringLiteral("1"));
-    add("keepalives_idle", QStringLiteral("30"));
-    add("keepalives_interval", QStringLiteral("10"));
+    add("keepalives_idle", QStringLiteral("10"));
+    add("keepalives_interval", QStringLiteral("5"));
     add("keepalives_count", QStringLiteral("3"));
     add("tcp_user_timeout", QString::number(kTcpUserTimeoutMs));
     // Dates come back as ISO text whatever the server's settings say; a backslash in a literal is a
@@ -300,6 +328,9 @@ bool PgConnection::open(const PgConnectParams &params)
                 static_cast<PgConnection *>(self)->m_farewell = true;
         },
         this);
+    // Nothing sent waits in a blocking write either: the waits for the server are all in nextResult.
+    PQsetnonblocking(m_conn, 1);
+    m_gaveUpAfterMs = 0;
     m_wasOpen = true;
     return true;
 }
@@ -322,7 +353,7 @@ bool PgConnection::isOpen() const
 QList<QPair<QString, QString>> PgConnection::takeNotifications()
 {
     QList<QPair<QString, QString>> out;
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_waiting)
         return out;
     PQconsumeInput(m_conn);
     while (PGnotify *n = PQnotifies(m_conn)) {
@@ -341,6 +372,9 @@ bool PgConnection::probeAlive(bool now)
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         return false;
+    // The statement that waits is looking after the connection.
+    if (m_waiting)
+        return true;
     // Statements in a burst (a list load runs many) are looked after once per interval: a server does not
     // restart within it, and the system call would cost a few per cent of each small statement.
     constexpr auto kProbeInterval = std::chrono::milliseconds(100);
@@ -388,6 +422,118 @@ void PgConnection::failFromConnection(PgFailureKind fallback)
     m_failure.message = m_conn ? cleanPgMessage(PQerrorMessage(m_conn)) : QStringLiteral("not connected");
     if (m_failure.message.isEmpty())
         m_failure.message = QStringLiteral("not connected");
+    if (m_gaveUpAfterMs > 0)
+        m_failure.message = QStringLiteral("the server did not answer for %1 s; the wait was given up (%2)")
+                                .arg(m_gaveUpAfterMs / 1000)
+                                .arg(m_failure.message);
+}
+
+bool PgConnection::mayStart()
+{
+    if (m_waiting) {
+        m_failure = {PgFailureKind::Cancelled, QString(),
+                     QStringLiteral("the connection is still waiting for the server's answer to another statement")};
+        return false;
+    }
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+        return true;
+    failFromConnection(PgFailureKind::Connect);
+    if (isBroken() || !m_conn)
+        m_failure.message = m_wasOpen ? QStringLiteral("the connection to the server was lost")
+                                      : QStringLiteral("not connected");
+    return false;
+}
+
+bool PgConnection::serverAnswers() const
+{
+    std::vector<QByteArray> values{m_params.host.toUtf8(), m_params.port.toUtf8(),
+                                   serverDatabaseName(m_params.dbName).toUtf8(), m_params.user.toUtf8(),
+                                   QByteArrayLiteral("2")};
+    const char *keys[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
+    std::vector<const char *> v;
+    for (const QByteArray &value : values)
+        v.push_back(value.isEmpty() ? nullptr : value.constData());
+    v.push_back(nullptr);
+    // Keys with no value are left to libpq's defaults, as open() does.
+    std::vector<const char *> k;
+    std::vector<const char *> kv;
+    for (size_t i = 0; keys[i]; ++i) {
+        if (!v[i])
+            continue;
+        k.push_back(keys[i]);
+        kv.push_back(v[i]);
+    }
+    k.push_back(nullptr);
+    kv.push_back(nullptr);
+    const PGPing ping = PQpingParams(k.data(), kv.data(), 0);
+    return ping == PQPING_OK || ping == PQPING_REJECT;
+}
+
+pg_result *PgConnection::nextResult()
+{
+    if (!m_conn)
+        return nullptr;
+    const int fd = PQsocket(m_conn);
+    const auto start = std::chrono::steady_clock::now();
+    qint64 lookAt = stallLookStore();
+    m_waiting = true;
+    for (;;) {
+        const int flushed = PQflush(m_conn);
+        // A write or read that failed leaves the connection bad: PQgetResult reports it without waiting.
+        if (flushed < 0 || fd < 0)
+            break;
+        if (flushed == 0 && (!PQconsumeInput(m_conn) || !PQisBusy(m_conn)))
+            break;
+        pollfd p{fd, short(POLLIN | (flushed > 0 ? POLLOUT : 0)), 0};
+        ::poll(&p, 1, 100);
+        const qint64 waited = msSince(start);
+        if (waited < lookAt)
+            continue;
+        // A server that takes a new connection is working on the statement (a long report): waited for.
+        if (serverAnswers()) {
+            lookAt = msSince(start) + stallLookStore();
+            continue;
+        }
+        const qint64 silent = msSince(start);
+        const StallHandler &handler = stallHandlerStore();
+        const QString server = m_params.port.isEmpty() ? m_params.host : m_params.host + QLatin1Char(':') + m_params.port;
+        const bool waitOn = handler ? handler(server, int(silent)) : silent < kUnattendedStallMs;
+        if (!waitOn) {
+            // Given up: the connection goes, so the answer can never arrive half-read later. The server
+            // rolls back what it had of an unfinished unit of work once it notices.
+            m_gaveUpAfterMs = qMax<qint64>(silent, 1000);
+            ::shutdown(fd, SHUT_RDWR);
+            PQconsumeInput(m_conn);
+            break;
+        }
+        lookAt = msSince(start) + (handler ? kStallAskAgainMs : stallLookStore());
+    }
+    m_waiting = false;
+    return PQgetResult(m_conn);
+}
+
+pg_result *PgConnection::collect()
+{
+    PGresult *last = nullptr;
+    while (PGresult *r = nextResult()) {
+        if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+            continue;
+        }
+        if (last)
+            PQclear(last);
+        last = r;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH)
+            break;
+    }
+    return last;
+}
+
+void PgConnection::runQuiet(const QByteArray &sql)
+{
+    if (m_conn && !m_waiting && PQsendQuery(m_conn, sql.constData()))
+        PQclear(collect());
 }
 
 bool PgConnection::checkResult(const PgResult &res)
@@ -411,19 +557,18 @@ bool PgConnection::checkResult(const PgResult &res)
     m_failure.kind = failureKindOf(m_failure.sqlState, m_failure.message);
     if (m_conn && PQstatus(m_conn) != CONNECTION_OK)
         m_failure.kind = PgFailureKind::Connect;
+    if (m_gaveUpAfterMs > 0 && m_failure.kind == PgFailureKind::Connect)
+        m_failure.message = QStringLiteral("the server did not answer for %1 s; the wait was given up (%2)")
+                                .arg(m_gaveUpAfterMs / 1000)
+                                .arg(m_failure.message);
     return false;
 }
 
 PgResult PgConnection::exec(const QString &sql)
 {
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        failFromConnection(PgFailureKind::Connect);
-        if (isBroken() || !m_conn)
-            m_failure.message = m_wasOpen ? QStringLiteral("the connection to the server was lost")
-                                          : QStringLiteral("not connected");
+    if (!mayStart())
         return PgResult();
-    }
-    PgResult res(PQexec(m_conn, sql.toUtf8().constData()));
+    PgResult res(PQsendQuery(m_conn, sql.toUtf8().constData()) ? collect() : nullptr);
     if (!checkResult(res))
         return PgResult();
     return res;
@@ -431,30 +576,31 @@ PgResult PgConnection::exec(const QString &sql)
 
 PgResult PgConnection::execParams(const QString &sql, const QList<QVariant> &params, bool binaryResult)
 {
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        failFromConnection(PgFailureKind::Connect);
-        m_failure.message = m_wasOpen ? QStringLiteral("the connection to the server was lost")
-                                      : QStringLiteral("not connected");
+    if (!mayStart())
         return PgResult();
-    }
     std::vector<const char *> values;
     const std::vector<QByteArray> texts = paramTexts(params, &values);
     const QByteArray stmt = sql.toUtf8();
     if (params.isEmpty()) {
-        PgResult res(PQexecParams(m_conn, stmt.constData(), 0, nullptr, nullptr, nullptr, nullptr, binaryResult ? 1 : 0));
+        PgResult res(PQsendQueryParams(m_conn, stmt.constData(), 0, nullptr, nullptr, nullptr, nullptr, binaryResult ? 1 : 0)
+                         ? collect()
+                         : nullptr);
         return checkResult(res) ? std::move(res) : PgResult();
     }
     bool isNew = false;
     const QByteArray name = preparedName(sql, &isNew);
     if (isNew) {
-        PgResult prep(PQprepare(m_conn, name.constData(), stmt.constData(), int(params.size()), nullptr));
+        PgResult prep(PQsendPrepare(m_conn, name.constData(), stmt.constData(), int(params.size()), nullptr) ? collect()
+                                                                                                          : nullptr);
         if (!checkResult(prep)) {
             dropPrepared(sql);
             return PgResult();
         }
     }
-    PgResult res(PQexecPrepared(m_conn, name.constData(), int(params.size()), values.data(), nullptr, nullptr,
-                                binaryResult ? 1 : 0));
+    PgResult res(PQsendQueryPrepared(m_conn, name.constData(), int(params.size()), values.data(), nullptr, nullptr,
+                                     binaryResult ? 1 : 0)
+                     ? collect()
+                     : nullptr);
     if (checkResult(res))
         return res;
     // A plan made before a schema change of another user: prepared again once.
@@ -486,7 +632,7 @@ void PgConnection::dropPrepared(const QString &sql)
 {
     const QByteArray name = m_prepared.take(sql);
     if (!name.isEmpty() && m_conn && PQtransactionStatus(m_conn) != PQTRANS_INERROR)
-        PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+        runQuiet("DEALLOCATE " + name);
 }
 
 void PgConnection::forgetPrepared()
@@ -495,7 +641,7 @@ void PgConnection::forgetPrepared()
         return;
     m_prepared.clear();
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_INERROR)
-        PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+        runQuiet("DEALLOCATE ALL");
 }
 
 std::vector<QByteArray> PgConnection::paramTexts(const QList<QVariant> &params, std::vector<const char *> *values)
@@ -513,12 +659,8 @@ std::vector<QByteArray> PgConnection::paramTexts(const QList<QVariant> &params, 
 
 PgResult PgConnection::execParamsGuarded(const QString &sql, const QList<QVariant> &params, const QString &savepoint)
 {
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        failFromConnection(PgFailureKind::Connect);
-        m_failure.message = m_wasOpen ? QStringLiteral("the connection to the server was lost")
-                                      : QStringLiteral("not connected");
+    if (!mayStart())
         return PgResult();
-    }
     std::vector<const char *> values;
     const std::vector<QByteArray> texts = paramTexts(params, &values);
     const QByteArray open = QStringLiteral("SAVEPOINT ").append(savepoint).toUtf8();
@@ -543,18 +685,18 @@ PgResult PgConnection::execParamsGuarded(const QString &sql, const QList<QVarian
     std::vector<PgResult> results;
     bool gotAll = sent;
     for (int i = 0; gotAll && i < commands; ++i) {
-        PgResult r(PQgetResult(m_conn));
+        PgResult r(nextResult());
         if (r.isNull()) {
             gotAll = false;
             break;
         }
         // Each command's results end with a null.
-        while (PGresult *extra = PQgetResult(m_conn))
+        while (PGresult *extra = nextResult())
             PQclear(extra);
         results.push_back(std::move(r));
     }
     if (gotAll) {
-        PgResult sync(PQgetResult(m_conn));
+        PgResult sync(nextResult());
         gotAll = !sync.isNull() && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
     }
     PQexitPipelineMode(m_conn);
@@ -587,12 +729,8 @@ bool PgConnection::execParamsStreamed(const QString &sql, const QList<QVariant> 
 bool PgConnection::streamOnce(const QString &sql, const QList<QVariant> &params, const QString &savepoint,
                               const std::function<void(const PgResult &)> &onResult, bool mayRetry)
 {
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        failFromConnection(PgFailureKind::Connect);
-        m_failure.message = m_wasOpen ? QStringLiteral("the connection to the server was lost")
-                                      : QStringLiteral("not connected");
+    if (!mayStart())
         return false;
-    }
     std::vector<const char *> values;
     const std::vector<QByteArray> texts = paramTexts(params, &values);
     const bool guarded = !savepoint.isEmpty();
@@ -622,12 +760,12 @@ bool PgConnection::streamOnce(const QString &sql, const QList<QVariant> &params,
     auto takeCommand = [&](bool isPrepare) {
         if (lost)
             return;
-        PgResult r(PQgetResult(m_conn));
+        PgResult r(nextResult());
         if (r.isNull()) {
             lost = true;
             return;
         }
-        while (PGresult *extra = PQgetResult(m_conn))
+        while (PGresult *extra = nextResult())
             PQclear(extra);
         if (PQresultStatus(r.get()) == PGRES_PIPELINE_ABORTED || failed)
             return;
@@ -644,7 +782,7 @@ bool PgConnection::streamOnce(const QString &sql, const QList<QVariant> &params,
     int delivered = 0;
     if (!lost) {
         PQsetSingleRowMode(m_conn);
-        while (PGresult *raw = PQgetResult(m_conn)) {
+        while (PGresult *raw = nextResult()) {
             PgResult r(raw);
             const ExecStatusType st = PQresultStatus(raw);
             if (st == PGRES_PIPELINE_ABORTED) {
@@ -669,7 +807,7 @@ bool PgConnection::streamOnce(const QString &sql, const QList<QVariant> &params,
     if (guarded)
         takeCommand(false);
     if (!lost) {
-        PgResult sync(PQgetResult(m_conn));
+        PgResult sync(nextResult());
         lost = sync.isNull() || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
     }
     PQexitPipelineMode(m_conn);
@@ -685,7 +823,7 @@ bool PgConnection::streamOnce(const QString &sql, const QList<QVariant> &params,
         if (mayRetry && m_failure.sqlState == QLatin1String("0A000") && delivered == 0 && !guarded
             && PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
             if (!name.isEmpty())
-                PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+                runQuiet("DEALLOCATE " + name);
             return streamOnce(sql, params, savepoint, onResult, false);
         }
         return false;

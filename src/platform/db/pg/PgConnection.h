@@ -38,7 +38,24 @@ struct PgConnectParams {
 };
 
 // How long data sent to the server may stay unacknowledged before the connection counts as lost.
-constexpr int kTcpUserTimeoutMs = 60000;
+constexpr int kTcpUserTimeoutMs = 20000;
+
+// A server that stays silent while a statement waits for its answer (stopped, or the network between
+// gone while the connection still looks open): after kStallLookMs of silence the server is looked at with
+// a new connection attempt (a couple of seconds at most). One that answers it is busy with the statement
+// and is waited for; one that does not is a stall, and the stall handler decides: `server` names it,
+// `waitedMs` is the silence so far; true waits on (it is asked again kStallAskAgainMs later), false gives
+// the statement up: the connection is dropped, so the server keeps nothing of an unfinished unit of work
+// and a COMMIT's outcome is asked on a new connection. Without a handler the wait is given up once
+// kUnattendedStallMs have passed. The handler runs on the thread of the statement; while it runs, this
+// connection refuses other statements (an event loop it may run must not start one in the middle).
+using StallHandler = std::function<bool(const QString &server, int waitedMs)>;
+constexpr int kStallLookMs = 4000;
+constexpr int kStallAskAgainMs = 15000;
+constexpr int kUnattendedStallMs = 30000;
+void setStallHandler(StallHandler handler);
+// The silence before the first look (kStallLookMs unless set; tests shorten it). 0 restores the default.
+void setStallLookMs(int ms);
 
 // Database names are identifiers: unquoted, the server folds them to lower case, so every name the
 // program uses (create, connect, drop, back up) goes through this one fold. "master", the old
@@ -170,6 +187,16 @@ public:
 
 private:
     bool checkResult(const PgResult &res);
+    // False (with lastFailure) when a statement may not start: not connected, or this connection is still
+    // waiting for the answer to another one.
+    bool mayStart();
+    // Waits until the next result can be taken without blocking (what is to be sent is sent, the answer
+    // is there), a silent server handled as the stall handler says; then takes it.
+    pg_result *nextResult();
+    bool serverAnswers() const;
+    // The results of what was sent, as PQexec gives them: the last one, a failure kept over later ones.
+    pg_result *collect();
+    void runQuiet(const QByteArray &sql);
     bool streamOnce(const QString &sql, const QList<QVariant> &params, const QString &savepoint,
                     const std::function<void(const PgResult &)> &onResult, bool mayRetry);
     static std::vector<QByteArray> paramTexts(const QList<QVariant> &params, std::vector<const char *> *values);
@@ -184,6 +211,8 @@ private:
     PgConnectParams m_params;
     PgFailure m_failure;
     bool m_wasOpen = false;
+    bool m_waiting = false;     // inside nextResult: the stall handler may be running
+    qint64 m_gaveUpAfterMs = 0; // the wait for the server was given up after so long (0: it was not)
     QHash<QString, QByteArray> m_prepared;  // statement text -> server-side name
     int m_nextPrepared = 0;
 };
