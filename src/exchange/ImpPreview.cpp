@@ -43,7 +43,7 @@ QString ipCellText(const QVariant &v)
     // A whole number is shown with all its digits: a 16-digit account or serial number must not become
     // "1e+15" on its way into a text field.
     const double d = v.toDouble();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
         return QString::number(qint64(d));
     return lwoffice::xlsxNumberText(d);
 }
@@ -321,6 +321,8 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
         lwoffice::XlsxReader reader;
         if (!reader.open(path, &why))
             return ipFail(error, why);
+        // A text field takes the cell as the sheet shows it: ZC0008, not 8; 2026/3/15, not a serial.
+        reader.setShownText(true);
         int index = sheetIndex < 0 ? 0 : sheetIndex;
         for (int i = 0; i < int(reader.sheets().size()); ++i)
             if (!part.isEmpty() && reader.sheets()[size_t(i)].name == part)

@@ -493,4 +493,65 @@ TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed
     gCurDeptName.clear();
 }
 
+// An .xls of xlwt and an .xlsx written by hand whose cards hold codes under a number format ("ZC"0000),
+// long numbers and dates under yyyy/m/d: a text field takes each cell as the sheet shows it, with every
+// digit the file keeps; the date field still reads the date.
+TEST(ImportSources, TextFieldsTakeCellsAsTheSheetShowsThem)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QStringList titles = {"资产编号", "资产名称", "登记数量", "单价", "启用日期", "折旧方法", "使用部门", "使用状态",
+                                "条码", "规格型号", "备注"};
+    // The same card in both files; the .xlsx keeps an 18-digit number whole, an .xls only holds a double.
+    QJsonArray xlsCells;
+    for (int c = 0; c < titles.size(); ++c)
+        xlsCells.append(QJsonArray{0, c, titles.at(c)});
+    const QJsonObject code{{"v", 8}, {"fmt", "\"ZC\"0000"}};
+    const QJsonArray xlsRow = {code, "格式编码", 1, 10, QJsonObject{{"v", QJsonObject{{"date", "2026-03-15"}}}, {"fmt", "yyyy/m/d"}},
+                               "平均年限法", "办公室", "在用", 1e15, QJsonObject{{"v", 2}, {"fmt", "0000\"号\""}},
+                               QJsonObject{{"v", QJsonObject{{"date", "2026-04-01"}}}, {"fmt", "yyyy\"年\"m\"月\"d\"日\""}}};
+    for (int c = 0; c < xlsRow.size(); ++c)
+        xlsCells.append(QJsonArray{1, c, xlsRow.at(c)});
+    const QString xls = dir.file(QStringLiteral("codes.xls"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), xls,
+             QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{"name", "卡片"}, {"cells", xlsCells}}}).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed";
+    const QString xlsx = dir.file(QStringLiteral("codes.xlsx"));
+    ASSERT_TRUE(makeXlsx(xlsx, R"([{"name":"卡片","rows":[
+        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态","条码","规格型号","备注"],
+        [{"v":8,"fmt":"\"ZC\"0000"},"格式编码",1,10,{"v":46096,"fmt":"yyyy/m/d"},"平均年限法","办公室","在用",
+         1000000000000000,123456789012345678,{"v":46113,"fmt":"yyyy\"年\"m\"月\"d\"日\""}]]}])"));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    struct Case {
+        const char *what;
+        QString file;
+        const char *stored; // Code|BarCode|XHType|Remark|BeginDate (the date part)
+    } cases[] = {
+        {"an .xls of xlwt", xls, "ZC0008|1000000000000000|0002号|2026年4月1日|2026-03-15"},
+        {"an .xlsx of another program", xlsx, "ZC0008|1000000000000000|123456789012345678|2026年4月1日|2026-03-15"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), c.file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 5), QStringLiteral("2026/3/15"));
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        ASSERT_EQ(msg.count(), 1) << msg.calls().at(0).text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+        const QString row = env.firstRow(QStringLiteral("Select Code, BarCode, XHType, Remark, Substr(BeginDate, 1, 10) From EquipMent "
+                                                        "Where Name='格式编码'"));
+        EXPECT_EQ(row, QString::fromUtf8(c.stored));
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Name='格式编码'")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
 } // namespace
