@@ -287,6 +287,16 @@ std::optional<QDateTime> iwDate(const QString &raw)
 
 } // namespace
 
+bool IsSheetErrorValue(const QString &text)
+{
+    static const QStringList errors = {QStringLiteral("#N/A"),   QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+                                       QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                       QStringLiteral("#NULL!"), QStringLiteral("#SPILL!"), QStringLiteral("#CALC!"),
+                                       QStringLiteral("#GETTING_DATA")};
+    const QString t = text.trimmed();
+    return t.startsWith(u'#') && errors.contains(t, Qt::CaseInsensitive);
+}
+
 bool IsPercentField(const QString &field)
 {
     return field.compare(QLatin1String("JRate"), Qt::CaseInsensitive) == 0
@@ -296,6 +306,13 @@ bool IsPercentField(const QString &field)
 CellReading ReadCell(const QString &raw, int kind, bool forRecords, bool defaultDate, bool percentField)
 {
     const QString text = forRecords ? raw.trimmed() : raw;
+    // A formula that failed in the sheet holds no value: never stored as the text of its error.
+    if (IsSheetErrorValue(text))
+        return {kind == mdlRpt::kFieldKindNumeric && !forRecords ? QVariant(0.0)
+                    : kind == mdlRpt::kFieldKindDate && !forRecords ? QVariant(QDate::currentDate())
+                    : kind == mdlRpt::kFieldKindOther && !forRecords ? QVariant(QString())
+                                                                       : QVariant(),
+                false};
     switch (kind) {
     case mdlRpt::kFieldKindNumeric:
         if (text.trimmed().isEmpty())
@@ -570,7 +587,9 @@ QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, 
         const int c = columnOf(grid, field);
         if (c < 0)
             continue;
-        const QString text = grid->textMatrix(r, c).trimmed();
+        QString text = grid->textMatrix(r, c).trimmed();
+        if (IsSheetErrorValue(text))
+            text.clear();
         const int f = shape.indexOf(field);
         const bool date = f >= 0 && shape.kinds.at(f) == mdlRpt::kFieldKindDate;
         if (text.isEmpty() && date && forRecords) {
@@ -691,7 +710,12 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
             if (f < 0 || iwSetByRun(key.toLower()))
                 continue;
             const CellReading cell = ReadCell(text, shape.kinds.at(f), forRecords, false, IsPercentField(key));
-            if (!cell.readable)
+            if (IsSheetErrorValue(text))
+                add(QStringLiteral("第%1行第%2列【%3】：“%4”是公式的错误值，该单元格不导入")
+                        .arg(r - 1)
+                        .arg(c)
+                        .arg(grid->textMatrix(0, c), text.trimmed()));
+            else if (!cell.readable)
                 add(QStringLiteral("第%1行第%2列【%3】：“%4”不是%5")
                         .arg(r - 1)
                         .arg(c)
@@ -1004,8 +1028,11 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             continue;
         }
         // Code and name trimmed, as the entry form saves them.
-        const QString codeText = s.codeCol >= 0 ? grid->textMatrix(r, s.codeCol).trimmed() : QString();
-        const QString nameText = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
+        QString codeText = s.codeCol >= 0 ? grid->textMatrix(r, s.codeCol).trimmed() : QString();
+        QString nameText = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
+        for (QString *t : {&codeText, &nameText})
+            if (IsSheetErrorValue(*t))
+                t->clear();
         qint64 mergeId = 0;
         if (options.merge) {
             const auto it = s.codes.constFind(codeText);

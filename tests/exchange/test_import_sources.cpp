@@ -554,4 +554,41 @@ TEST(ImportSources, TextFieldsTakeCellsAsTheSheetShowsThem)
     }
 }
 
+// A CSV that Excel saved from a sheet whose formulas failed: its error values (#N/A, #DIV/0!) are no
+// data. Each is named before writing and its field stays empty; in a required field (the price, the name)
+// it refuses the row as an empty cell does.
+TEST(ImportSources, FormulaErrorValuesAreNamedAndNeverStored)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString file = dir.file(QStringLiteral("errors.csv"));
+    ASSERT_TRUE(makeCsv(file, R"([["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态","规格型号","备注"],
+        ["ER-1","错误值甲","1","#DIV/0!","2026-03-15","平均年限法","办公室","在用","#N/A","#DIV/0!"],
+        ["ER-2","错误值乙","1","10","2026-03-15","平均年限法","办公室","在用","A4","#N/A"],
+        ["ER-3","#N/A","1","10","2026-03-15","平均年限法","办公室","在用","A5","名称是错误值"]])",
+                        QStringLiteral("utf-8-sig")))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    dlgImpData dlg;
+    lw::ui::FlexGrid target;
+    lw::ScriptedMsgBox msg;
+    openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+    ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+    msg.answer(lw::vbYes).answer(lw::vbOK);
+    dlg.ProcImpData();
+    ASSERT_EQ(msg.count(), 2);
+    const QString question = msg.calls().at(0).text;
+    for (const char *part : {"第1行第4列【单价】：“#DIV/0!”是公式的错误值", "第1行第9列【规格型号】：“#N/A”是公式的错误值",
+                             "第1行第10列【备注】：“#DIV/0!”是公式的错误值", "第2行第10列【备注】：“#N/A”是公式的错误值",
+                             "第1行：单价不能为空，该行不导入", "第3行：资产名称不能为空，该行不导入"})
+        EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << part << "\n" << question.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.query(QStringLiteral("Select Code || '|' || Name || '|' || Coalesce(Price, 'null') || '|' || Coalesce(XHType, 'null') "
+                                       "|| '|' || Coalesce(Remark, 'null') From EquipMent Where Code Like 'ER-%' Order By Code")),
+              QStringList{QStringLiteral("ER-2|错误值乙|10|A4|null")});
+    EXPECT_EQ(msg.pending(), 0);
+}
+
 } // namespace
