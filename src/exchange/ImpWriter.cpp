@@ -581,7 +581,7 @@ const QString kDefaultDateHint = QStringLiteral("（勾选“日期为空时默�
 // text is no date; an empty one is today with `defaultDate`), or a text longer than its field. Empty when
 // the row may be written; `emptyDate` tells that the default date would take the row.
 QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, const ImportTarget &target, bool forRecords,
-                  bool defaultDate = false, bool *emptyDate = nullptr)
+                  bool defaultDate = false, bool *emptyDate = nullptr, bool merge = false)
 {
     for (const auto &[field, caption] : target.required) {
         const int c = columnOf(grid, field);
@@ -590,6 +590,9 @@ QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, 
         QString text = grid->textMatrix(r, c).trimmed();
         if (IsSheetErrorValue(text))
             text.clear();
+        // Merging into a stored record, an empty cell keeps the record's value.
+        if (text.isEmpty() && merge)
+            continue;
         const int f = shape.indexOf(field);
         const bool date = f >= 0 && shape.kinds.at(f) == mdlRpt::kFieldKindDate;
         if (text.isEmpty() && date && forRecords) {
@@ -721,7 +724,7 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
                         .arg(c)
                         .arg(grid->textMatrix(0, c), text.trimmed(), iwKindWord(shape.kinds.at(f))));
         }
-        const QString refusal = iwRefusal(grid, r, shape, target, forRecords, options.defaultDate);
+        const QString refusal = iwRefusal(grid, r, shape, target, forRecords, options.defaultDate, nullptr, options.merge);
         if (!refusal.isEmpty()) {
             add(refusal);
             continue;
@@ -1021,7 +1024,7 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             continue;
         }
         bool emptyDate = false;
-        if (!iwRefusal(grid, r, s.shape, target, true, options.defaultDate, &emptyDate).isEmpty()) {
+        if (!iwRefusal(grid, r, s.shape, target, true, options.defaultDate, &emptyDate, options.merge).isEmpty()) {
             ++res.refused;
             if (emptyDate)
                 ++res.refusedEmptyDate;
@@ -1106,6 +1109,18 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             for (int i = 0; !old->IsEOF() && i < old->FieldCount(); ++i)
                 stored.insert(old->Fields(i).Name().toLower(), old->Fields(i).Value());
             linked.fill(cols, values, derivedAt, groupText, stored);
+            // An empty cell changes nothing: the record keeps what it holds, as a field left alone in the
+            // entry form keeps its value.
+            for (int i = 0; i < plan.size(); ++i) {
+                const auto &[src, f] = plan.at(i);
+                const int col = src == Mapped ? s.mappedCol.at(f) : src == Name ? s.nameCol : -1;
+                if (col < 0 || (src == Name && !nameText.isEmpty()))
+                    continue;
+                const QString cell = grid->textMatrix(r, col).trimmed();
+                if ((cell.isEmpty() || IsSheetErrorValue(cell)) && (values.at(i).isNull() || !values.at(i).isValid()
+                                                                     || values.at(i).toString().isEmpty()))
+                    values[i] = stored.value(cols.at(i).toLower());
+            }
             QStringList sets;
             QVariantList params;
             for (int i = 0; i < plan.size(); ++i) {

@@ -591,4 +591,42 @@ TEST(ImportSources, FormulaErrorValuesAreNamedAndNeverStored)
     EXPECT_EQ(msg.pending(), 0);
 }
 
+// A CSV merged into the demo's cards by their codes, with some cells left empty: a card keeps what an
+// empty cell would have changed (its registered quantity, name and model) and takes what the row gives.
+TEST(ImportSources, MergingKeepsWhatEmptyCellsLeaveAlone)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString before = env.firstRow(QStringLiteral("Select Name, AmountDJ, Amount, Price, XHType, UseState From EquipMent "
+                                                       "Where Code='ZC2023030003'"));
+    ASSERT_FALSE(before.isEmpty());
+    const QString file = dir.file(QStringLiteral("merge.csv"));
+    ASSERT_TRUE(makeCsv(file, R"([["资产编号","资产名称","登记数量","单价","规格型号","使用状态","备注"],
+        ["ZC2023030003","","","","","","盘点已核对"],
+        ["ZC2023030004","办公椅（新）","","600","","待报废",""]])"))
+        << "python3 is needed";
+    const QString chair = env.firstRow(QStringLiteral("Select AmountDJ, Amount, XHType, Remark From EquipMent Where Code='ZC2023030004'"));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select GroupID From EquipMent Where Code='ZC2023030003'")).toInt();
+    dlgImpData dlg;
+    lw::ui::FlexGrid target;
+    lw::ScriptedMsgBox msg;
+    openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+    ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+    dlg.chkImpCol->setChecked(true);
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+    ASSERT_EQ(msg.count(), 1) << msg.calls().at(0).text.toStdString();
+    EXPECT_FALSE(msg.last().text.contains(QStringLiteral("不能为空"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, AmountDJ, Amount, Price, XHType, UseState From EquipMent "
+                                          "Where Code='ZC2023030003'")),
+              before);
+    EXPECT_EQ(env.value(QStringLiteral("Select Remark From EquipMent Where Code='ZC2023030003'")), QStringLiteral("盘点已核对"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, Price, UseState From EquipMent Where Code='ZC2023030004'")),
+              QStringLiteral("办公椅（新）|600|待报废"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select AmountDJ, Amount, XHType, Remark From EquipMent Where Code='ZC2023030004'")), chair);
+    EXPECT_EQ(msg.pending(), 0);
+}
+
 } // namespace
