@@ -629,4 +629,72 @@ TEST(ImportSources, MergingKeepsWhatEmptyCellsLeaveAlone)
     EXPECT_EQ(msg.pending(), 0);
 }
 
+// Customer lists saved by Python's csv module as other programs save them: UTF-16 with its byte-order mark,
+// UTF-8 of Chinese text without one, fields separated by semicolons or tabs. Each is read without a word
+// on its encoding; a file whose lines split at another mark than the comma names that mark and is split
+// there when the user says so. The customers then go into the demo set cell by cell.
+TEST(ImportSources, TextFilesInOtherEncodingsAndSeparatorsAreReadAsWritten)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select Min(ID) From Pub_CusGroup")).toInt();
+    struct Case {
+        const char *what;
+        const char *encoding;
+        const char *delimiter;
+        const char *code;
+        const char *question; // part of the question on the separator, "" none
+        int answer;
+        int encodingShown;
+        bool split;           // the fields land in their columns
+    } cases[] = {
+        {"UTF-16 with its byte-order mark", "utf-16", ",", "EN-1", "", 0, lwexchange::kCsvUtf16, true},
+        {"UTF-8 of Chinese text without a byte-order mark", "utf-8", ",", "EN-2", "", 0, lwexchange::kCsvUtf8, true},
+        {"semicolons, taken", "utf-8-sig", ";", "EN-3", "分号（;）", lw::vbYes, lwexchange::kCsvUtf8, true},
+        {"tabs in UTF-16, taken", "utf-16", "\t", "EN-4", "制表符（Tab）", lw::vbYes, lwexchange::kCsvUtf16, true},
+        {"semicolons, declined", "utf-8", ";", "EN-5", "分号（;）", lw::vbNo, lwexchange::kCsvUtf8, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.file(QStringLiteral("%1.csv").arg(QString::fromUtf8(c.code)));
+        ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["客户编号","客户名称","电话"],["%1","苏州市第一人民医院","0512-6"]])")
+                                      .arg(QString::fromUtf8(c.code))
+                                      .toUtf8(),
+                            QString::fromUtf8(c.encoding), QString::fromUtf8(c.delimiter)))
+            << "python3 is needed";
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        if (*c.question)
+            msg.answer(c.answer);
+        openForList(dlg, target, group, 3002, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), file);
+        if (*c.question) {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.question))) << msg.last().text.toStdString();
+        } else {
+            EXPECT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(dlg.cmbSheet->currentData().toInt(), c.encodingShown);
+        if (!c.split) {
+            EXPECT_EQ(dlg.grdTbl->cols(), 2);
+            EXPECT_EQ(dlg.grdTbl->textMatrix(2, 1), QStringLiteral("%1;苏州市第一人民医院;0512-6").arg(QString::fromUtf8(c.code)));
+            EXPECT_EQ(msg.pending(), 0);
+            continue;
+        }
+        ASSERT_EQ(dlg.grdTbl->cols(), 4);
+        EXPECT_EQ(dlg.grdTbl->textMatrix(0, 2), QStringLiteral("客户名称"));
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 1), QString::fromUtf8(c.code));
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 2), QStringLiteral("苏州市第一人民医院"));
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 3), QStringLiteral("0512-6"));
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select Code, Name, Phone From Pub_Customer Where Code='%1'").arg(QString::fromUtf8(c.code))),
+                  QStringLiteral("%1|苏州市第一人民医院|0512-6").arg(QString::fromUtf8(c.code)));
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From Pub_Customer Where Code='%1'").arg(QString::fromUtf8(c.code))));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
 } // namespace
