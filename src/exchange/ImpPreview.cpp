@@ -43,7 +43,7 @@ QString ipCellText(const QVariant &v)
     // A whole number is shown with all its digits: a 16-digit account or serial number must not become
     // "1e+15" on its way into a text field.
     const double d = v.toDouble();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
         return QString::number(qint64(d));
     return lwoffice::xlsxNumberText(d);
 }
@@ -55,18 +55,6 @@ int ipCjkCount(const QString &t)
         if (ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF)
             ++n;
     return n;
-}
-
-QString ipDecodeCsv(const QByteArray &bytes, int encoding)
-{
-    if (encoding == kCsvAuto) {
-        bool certain = true;
-        encoding = GuessCsvEncoding(bytes, &certain);
-    }
-    if (encoding == kCsvUtf8)
-        return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-    QStringDecoder gb("GB18030");
-    return gb.isValid() ? QString(gb(bytes)) : lw::ui::flexDecodeText(bytes);
 }
 
 // Appends source rows to the preview, growing its columns as rows need them and its rows in blocks (a
@@ -150,6 +138,8 @@ int GuessCsvEncoding(const QByteArray &bytes, bool *certain)
             ascii = false;
             break;
         }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return kCsvUtf16;
     if (ascii || bytes.startsWith("\xEF\xBB\xBF"))
         return kCsvUtf8;
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -166,9 +156,57 @@ int GuessCsvEncoding(const QByteArray &bytes, bool *certain)
         return kCsvUtf8;
     if (!utf8Ok)
         return kCsvGb18030;
+    // Chinese characters take three bytes each in UTF-8, a pattern GBK text almost never forms over a
+    // whole file; GB18030 reads such bytes as more (other) characters, so counting alone would pick it.
+    if (ipCjkCount(asUtf8) > 0)
+        return kCsvUtf8;
     if (certain)
         *certain = false;
     return ipCjkCount(asGb) > ipCjkCount(asUtf8) ? kCsvGb18030 : kCsvUtf8;
+}
+
+QString DecodeCsv(const QByteArray &bytes, int encoding)
+{
+    if (encoding == kCsvAuto) {
+        bool certain = true;
+        encoding = GuessCsvEncoding(bytes, &certain);
+    }
+    if (encoding == kCsvUtf8)
+        return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    if (encoding == kCsvUtf16) {
+        // The byte-order mark tells the order (and is dropped); without one, the usual little-endian.
+        QStringDecoder utf16(bytes.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
+        const bool bom = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+        return utf16(bom ? bytes.mid(2) : bytes);
+    }
+    QStringDecoder gb("GB18030");
+    return gb.isValid() ? QString(gb(bytes)) : lw::ui::flexDecodeText(bytes);
+}
+
+QChar GuessCsvSeparator(const QString &text)
+{
+    // The first lines decide (a header and some rows); quoted fields do not matter for the count.
+    QStringList lines;
+    for (const QString &line : text.left(64 * 1024).split(u'\n')) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty())
+            lines.append(t);
+        if (lines.size() >= 20)
+            break;
+    }
+    if (lines.isEmpty() || lines.first().contains(u','))
+        return u',';
+    for (QChar sep : {QChar(u';'), QChar(u'\t'), QChar(u'|')}) {
+        const qsizetype n = lines.first().count(sep);
+        if (n < 1)
+            continue;
+        bool alike = true;
+        for (const QString &line : std::as_const(lines))
+            alike = alike && line.count(sep) >= 1;
+        if (alike)
+            return sep;
+    }
+    return u',';
 }
 
 void ResetPreview(lw::ui::FlexGrid *grid)
@@ -268,7 +306,8 @@ bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString 
 }
 
 bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind, const QString &part, int sheetIndex,
-                           bool titlesInHeader, QString *error, const std::function<void(int)> &tick, int csvEncoding)
+                           bool titlesInHeader, QString *error, const std::function<void(int)> &tick, int csvEncoding,
+                           QChar csvSeparator)
 {
     if (!grid)
         return ipFail(error, QStringLiteral("没有预览表格"));
@@ -279,7 +318,7 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return ipFail(error, QStringLiteral("无法读取文件【%1】：%2").arg(QDir::toNativeSeparators(path), f.errorString()));
-        const QList<QStringList> rows = lw::ui::flexParseCsv(ipDecodeCsv(f.readAll(), csvEncoding));
+        const QList<QStringList> rows = lw::ui::flexParseCsv(DecodeCsv(f.readAll(), csvEncoding), csvSeparator);
         ResetPreview(grid);
         PreviewFiller fill(grid, false, tick);
         if (!rows.isEmpty()) {
@@ -321,6 +360,8 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
         lwoffice::XlsxReader reader;
         if (!reader.open(path, &why))
             return ipFail(error, why);
+        // A text field takes the cell as the sheet shows it: ZC0008, not 8; 2026/3/15, not a serial.
+        reader.setShownText(true);
         int index = sheetIndex < 0 ? 0 : sheetIndex;
         for (int i = 0; i < int(reader.sheets().size()); ++i)
             if (!part.isEmpty() && reader.sheets()[size_t(i)].name == part)

@@ -27,15 +27,23 @@ namespace lwexchange {
 
 enum SourceKind { kSourceExcel = 0, kSourceDatabase = 1, kSourceCsv = 2 };
 // The text encodings of a CSV file: found by the bytes, or as the user chose.
-enum CsvEncoding { kCsvAuto = 0, kCsvUtf8 = 1, kCsvGb18030 = 2 };
+enum CsvEncoding { kCsvAuto = 0, kCsvUtf8 = 1, kCsvGb18030 = 2, kCsvUtf16 = 3 };
 
 // The kind of source a file is, by its content (a zip package or an OLE file is a workbook, a SQLite or
 // Access file a database file), else by its name's ending; `chosen` when neither tells.
 int DetectSourceKind(const QString &path, int chosen);
-// The encoding of a CSV file's bytes: a byte-order mark or plain ASCII is UTF-8 for certain; bytes that are
-// valid in only one of UTF-8 and GB18030 are that one; bytes valid in both (GBK text such as "省医院" is
-// also valid UTF-8) are read as the one that gives more Chinese characters, and *certain is false.
+// The encoding of a CSV file's bytes: a byte-order mark (UTF-8, or UTF-16 either way round) or plain ASCII
+// is certain; bytes that are valid in only one of UTF-8 and GB18030 are that one; valid UTF-8 that holds
+// Chinese characters is UTF-8; other bytes valid in both (GBK text such as "省医院" is also valid UTF-8,
+// as Latin and Cyrillic letters) are read as the one that gives more Chinese characters, and *certain is
+// false.
 int GuessCsvEncoding(const QByteArray &bytes, bool *certain);
+// The text of a CSV file's bytes in that encoding (kCsvAuto: as guessed), without its byte-order mark.
+QString DecodeCsv(const QByteArray &bytes, int encoding);
+// The separator of the fields of a text whose lines do not split at commas: a semicolon, tab or vertical
+// bar that splits its first lines alike into two or more fields; a comma when none does (or when commas
+// split them already).
+QChar GuessCsvSeparator(const QString &text);
 
 // The sheets of a workbook or the user tables of a database file; `hidden` (when given) tells which
 // sheets the workbook hides.
@@ -46,10 +54,10 @@ bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString 
 // first data row (the grid's own loader, "重新载入"), to be matched and removed by AutoMatch(…, 1).
 // Data cells of a database table are trimmed; a workbook's and a text's keep their text.
 // `tick` is called every few hundred rows (the dialog lets the window breathe).
-// A CSV file is read in `csvEncoding` (kCsvAuto: GuessCsvEncoding).
+// A CSV file is read in `csvEncoding` (kCsvAuto: GuessCsvEncoding), its fields split at `csvSeparator`.
 bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind, const QString &part, int sheetIndex,
                            bool titlesInHeader, QString *error, const std::function<void(int rows)> &tick = {},
-                           int csvEncoding = kCsvAuto);
+                           int csvEncoding = kCsvAuto, QChar csvSeparator = u',');
 
 // Sets up an empty preview (header and mapping rows, the row-number column, block selection).
 void ResetPreview(lw::ui::FlexGrid *grid);

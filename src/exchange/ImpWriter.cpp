@@ -287,6 +287,16 @@ std::optional<QDateTime> iwDate(const QString &raw)
 
 } // namespace
 
+bool IsSheetErrorValue(const QString &text)
+{
+    static const QStringList errors = {QStringLiteral("#N/A"),   QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+                                       QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                       QStringLiteral("#NULL!"), QStringLiteral("#SPILL!"), QStringLiteral("#CALC!"),
+                                       QStringLiteral("#GETTING_DATA")};
+    const QString t = text.trimmed();
+    return t.startsWith(u'#') && errors.contains(t, Qt::CaseInsensitive);
+}
+
 bool IsPercentField(const QString &field)
 {
     return field.compare(QLatin1String("JRate"), Qt::CaseInsensitive) == 0
@@ -296,6 +306,13 @@ bool IsPercentField(const QString &field)
 CellReading ReadCell(const QString &raw, int kind, bool forRecords, bool defaultDate, bool percentField)
 {
     const QString text = forRecords ? raw.trimmed() : raw;
+    // A formula that failed in the sheet holds no value: never stored as the text of its error.
+    if (IsSheetErrorValue(text))
+        return {kind == mdlRpt::kFieldKindNumeric && !forRecords ? QVariant(0.0)
+                    : kind == mdlRpt::kFieldKindDate && !forRecords ? QVariant(QDate::currentDate())
+                    : kind == mdlRpt::kFieldKindOther && !forRecords ? QVariant(QString())
+                                                                       : QVariant(),
+                false};
     switch (kind) {
     case mdlRpt::kFieldKindNumeric:
         if (text.trimmed().isEmpty())
@@ -564,13 +581,18 @@ const QString kDefaultDateHint = QStringLiteral("（勾选“日期为空时默�
 // text is no date; an empty one is today with `defaultDate`), or a text longer than its field. Empty when
 // the row may be written; `emptyDate` tells that the default date would take the row.
 QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, const ImportTarget &target, bool forRecords,
-                  bool defaultDate = false, bool *emptyDate = nullptr)
+                  bool defaultDate = false, bool *emptyDate = nullptr, bool merge = false)
 {
     for (const auto &[field, caption] : target.required) {
         const int c = columnOf(grid, field);
         if (c < 0)
             continue;
-        const QString text = grid->textMatrix(r, c).trimmed();
+        QString text = grid->textMatrix(r, c).trimmed();
+        if (IsSheetErrorValue(text))
+            text.clear();
+        // Merging into a stored record, an empty cell keeps the record's value.
+        if (text.isEmpty() && merge)
+            continue;
         const int f = shape.indexOf(field);
         const bool date = f >= 0 && shape.kinds.at(f) == mdlRpt::kFieldKindDate;
         if (text.isEmpty() && date && forRecords) {
@@ -691,13 +713,18 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
             if (f < 0 || iwSetByRun(key.toLower()))
                 continue;
             const CellReading cell = ReadCell(text, shape.kinds.at(f), forRecords, false, IsPercentField(key));
-            if (!cell.readable)
+            if (IsSheetErrorValue(text))
+                add(QStringLiteral("第%1行第%2列【%3】：“%4”是公式的错误值，该单元格不导入")
+                        .arg(r - 1)
+                        .arg(c)
+                        .arg(grid->textMatrix(0, c), text.trimmed()));
+            else if (!cell.readable)
                 add(QStringLiteral("第%1行第%2列【%3】：“%4”不是%5")
                         .arg(r - 1)
                         .arg(c)
                         .arg(grid->textMatrix(0, c), text.trimmed(), iwKindWord(shape.kinds.at(f))));
         }
-        const QString refusal = iwRefusal(grid, r, shape, target, forRecords, options.defaultDate);
+        const QString refusal = iwRefusal(grid, r, shape, target, forRecords, options.defaultDate, nullptr, options.merge);
         if (!refusal.isEmpty()) {
             add(refusal);
             continue;
@@ -997,15 +1024,18 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             continue;
         }
         bool emptyDate = false;
-        if (!iwRefusal(grid, r, s.shape, target, true, options.defaultDate, &emptyDate).isEmpty()) {
+        if (!iwRefusal(grid, r, s.shape, target, true, options.defaultDate, &emptyDate, options.merge).isEmpty()) {
             ++res.refused;
             if (emptyDate)
                 ++res.refusedEmptyDate;
             continue;
         }
         // Code and name trimmed, as the entry form saves them.
-        const QString codeText = s.codeCol >= 0 ? grid->textMatrix(r, s.codeCol).trimmed() : QString();
-        const QString nameText = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
+        QString codeText = s.codeCol >= 0 ? grid->textMatrix(r, s.codeCol).trimmed() : QString();
+        QString nameText = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
+        for (QString *t : {&codeText, &nameText})
+            if (IsSheetErrorValue(*t))
+                t->clear();
         qint64 mergeId = 0;
         if (options.merge) {
             const auto it = s.codes.constFind(codeText);
@@ -1079,6 +1109,18 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             for (int i = 0; !old->IsEOF() && i < old->FieldCount(); ++i)
                 stored.insert(old->Fields(i).Name().toLower(), old->Fields(i).Value());
             linked.fill(cols, values, derivedAt, groupText, stored);
+            // An empty cell changes nothing: the record keeps what it holds, as a field left alone in the
+            // entry form keeps its value.
+            for (int i = 0; i < plan.size(); ++i) {
+                const auto &[src, f] = plan.at(i);
+                const int col = src == Mapped ? s.mappedCol.at(f) : src == Name ? s.nameCol : -1;
+                if (col < 0 || (src == Name && !nameText.isEmpty()))
+                    continue;
+                const QString cell = grid->textMatrix(r, col).trimmed();
+                if ((cell.isEmpty() || IsSheetErrorValue(cell)) && (values.at(i).isNull() || !values.at(i).isValid()
+                                                                     || values.at(i).toString().isEmpty()))
+                    values[i] = stored.value(cols.at(i).toLower());
+            }
             QStringList sets;
             QVariantList params;
             for (int i = 0; i < plan.size(); ++i) {

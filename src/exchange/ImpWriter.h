@@ -101,12 +101,15 @@ std::optional<QDateTime> ParseDateText(const QString &text);
 // part cannot be a month), in full-width characters too. `readable` is false for a cell that has text
 // but cannot be read so (its value is then what the conversion gives anyway: the leading number; for a
 // date Null in a record, today in a property row). An empty date cell of a record is today with
-// `defaultDate`, else Null.
+// `defaultDate`, else Null. A formula's error value (#N/A) is not readable in any field and gives Null in
+// a record, the empty value of its kind in a property row.
 struct CellReading {
     QVariant value;
     bool readable = true;
 };
 CellReading ReadCell(const QString &text, int kind, bool forRecords, bool defaultDate, bool percentField = false);
+// Whether a cell holds the error value of a formula (#N/A, #DIV/0! …): no value, never stored as text.
+bool IsSheetErrorValue(const QString &text);
 // Whether a field is held in per cent ("5" meaning 5 %): the residual and tax rates.
 bool IsPercentField(const QString &field);
 

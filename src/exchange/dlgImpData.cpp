@@ -465,14 +465,30 @@ bool dlgImpData::loadCsv(const QString &path, int encoding)
     if (cmbSheet->count() == 0) {
         cmbSheet->addItem(QStringLiteral("UTF-8"), int(lwexchange::kCsvUtf8));
         cmbSheet->addItem(QStringLiteral("GB18030（GBK）"), int(lwexchange::kCsvGb18030));
+        cmbSheet->addItem(QStringLiteral("UTF-16"), int(lwexchange::kCsvUtf16));
     }
     cmbSheet->setCurrentIndex(cmbSheet->findData(used));
     m_loadingSheets = false;
+    if (encoding == lwexchange::kCsvAuto) {
+        // A file whose lines do not split at commas but at another mark (Excel in many countries saves
+        // with semicolons): say so and let the user take that mark.
+        m_csvSeparator = u',';
+        const QChar found = lwexchange::GuessCsvSeparator(lwexchange::DecodeCsv(bytes, used));
+        if (found != u',') {
+            const QString name = found == u';' ? QStringLiteral("分号（;）")
+                               : found == u'\t' ? QStringLiteral("制表符（Tab）")
+                                                 : QStringLiteral("竖线（|）");
+            if (lw::MsgBox(QStringLiteral("文件中的行没有用逗号分成多列，但各行都含有%1。\r是否按%1分列？").arg(name),
+                           lw::vbYesNo | lw::vbQuestion)
+                == lw::vbYes)
+                m_csvSeparator = found;
+        }
+    }
     QString why;
     lw::WaitCursor wait;
     const bool ok = lwexchange::ReadSourceIntoPreview(
         grdTbl, path, lwexchange::kSourceCsv, QString(), 0, true, &why,
-        [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, used);
+        [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, used, m_csvSeparator);
     wait.restore();
     if (!ok) {
         refuseSource(why);

@@ -133,4 +133,6 @@ private:
     // Runs one command of the window; an error in it is logged and told, never ends the program.
     bool guarded(const char *procedure, bool clearOnError, const std::function<void()> &fn);
     bool m_loadingSheets = false;
+    // The separator of the CSV file's fields (a comma unless the user took the one its lines use).
+    QChar m_csvSeparator = u',';
 };

@@ -13,6 +13,11 @@ import zipfile
 from xml.sax.saxutils import escape
 
 
+def quoteattr_text(text):
+    """A text for an attribute between double quotes (a format code holds quotes: "ZC"0000)."""
+    return escape(text, {'"': "&quot;"})
+
+
 def col_name(i):
     s = ""
     i += 1
@@ -84,7 +89,7 @@ def main():
     n = len(spec)
     rels += (f'<Relationship Id="rId{n + 1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>'
              f'<Relationship Id="rId{n + 2}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>')
-    fmts = "".join(f'<numFmt numFmtId="{fid}" formatCode="{escape(code)}"/>' for code, fid in custom.items())
+    fmts = "".join(f'<numFmt numFmtId="{fid}" formatCode="{quoteattr_text(code)}"/>' for code, fid in custom.items())
     styles = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
               '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
               f'<numFmts count="{len(custom)}">{fmts}</numFmts>'

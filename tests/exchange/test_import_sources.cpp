@@ -493,4 +493,208 @@ TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed
     gCurDeptName.clear();
 }
 
+// An .xls of xlwt and an .xlsx written by hand whose cards hold codes under a number format ("ZC"0000),
+// long numbers and dates under yyyy/m/d: a text field takes each cell as the sheet shows it, with every
+// digit the file keeps; the date field still reads the date.
+TEST(ImportSources, TextFieldsTakeCellsAsTheSheetShowsThem)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QStringList titles = {"资产编号", "资产名称", "登记数量", "单价", "启用日期", "折旧方法", "使用部门", "使用状态",
+                                "条码", "规格型号", "备注"};
+    // The same card in both files; the .xlsx keeps an 18-digit number whole, an .xls only holds a double.
+    QJsonArray xlsCells;
+    for (int c = 0; c < titles.size(); ++c)
+        xlsCells.append(QJsonArray{0, c, titles.at(c)});
+    const QJsonObject code{{"v", 8}, {"fmt", "\"ZC\"0000"}};
+    const QJsonArray xlsRow = {code, "格式编码", 1, 10, QJsonObject{{"v", QJsonObject{{"date", "2026-03-15"}}}, {"fmt", "yyyy/m/d"}},
+                               "平均年限法", "办公室", "在用", 1e15, QJsonObject{{"v", 2}, {"fmt", "0000\"号\""}},
+                               QJsonObject{{"v", QJsonObject{{"date", "2026-04-01"}}}, {"fmt", "yyyy\"年\"m\"月\"d\"日\""}}};
+    for (int c = 0; c < xlsRow.size(); ++c)
+        xlsCells.append(QJsonArray{1, c, xlsRow.at(c)});
+    const QString xls = dir.file(QStringLiteral("codes.xls"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), xls,
+             QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{"name", "卡片"}, {"cells", xlsCells}}}).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed";
+    const QString xlsx = dir.file(QStringLiteral("codes.xlsx"));
+    ASSERT_TRUE(makeXlsx(xlsx, R"([{"name":"卡片","rows":[
+        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态","条码","规格型号","备注"],
+        [{"v":8,"fmt":"\"ZC\"0000"},"格式编码",1,10,{"v":46096,"fmt":"yyyy/m/d"},"平均年限法","办公室","在用",
+         1000000000000000,123456789012345678,{"v":46113,"fmt":"yyyy\"年\"m\"月\"d\"日\""}]]}])"));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    struct Case {
+        const char *what;
+        QString file;
+        const char *stored; // Code|BarCode|XHType|Remark|BeginDate (the date part)
+    } cases[] = {
+        {"an .xls of xlwt", xls, "ZC0008|1000000000000000|0002号|2026年4月1日|2026-03-15"},
+        {"an .xlsx of another program", xlsx, "ZC0008|1000000000000000|123456789012345678|2026年4月1日|2026-03-15"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), c.file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 5), QStringLiteral("2026/3/15"));
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        ASSERT_EQ(msg.count(), 1) << msg.calls().at(0).text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+        const QString row = env.firstRow(QStringLiteral("Select Code, BarCode, XHType, Remark, Substr(BeginDate, 1, 10) From EquipMent "
+                                                        "Where Name='格式编码'"));
+        EXPECT_EQ(row, QString::fromUtf8(c.stored));
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Name='格式编码'")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
+// A CSV that Excel saved from a sheet whose formulas failed: its error values (#N/A, #DIV/0!) are no
+// data. Each is named before writing and its field stays empty; in a required field (the price, the name)
+// it refuses the row as an empty cell does.
+TEST(ImportSources, FormulaErrorValuesAreNamedAndNeverStored)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString file = dir.file(QStringLiteral("errors.csv"));
+    ASSERT_TRUE(makeCsv(file, R"([["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态","规格型号","备注"],
+        ["ER-1","错误值甲","1","#DIV/0!","2026-03-15","平均年限法","办公室","在用","#N/A","#DIV/0!"],
+        ["ER-2","错误值乙","1","10","2026-03-15","平均年限法","办公室","在用","A4","#N/A"],
+        ["ER-3","#N/A","1","10","2026-03-15","平均年限法","办公室","在用","A5","名称是错误值"]])",
+                        QStringLiteral("utf-8-sig")))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    dlgImpData dlg;
+    lw::ui::FlexGrid target;
+    lw::ScriptedMsgBox msg;
+    openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+    ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+    msg.answer(lw::vbYes).answer(lw::vbOK);
+    dlg.ProcImpData();
+    ASSERT_EQ(msg.count(), 2);
+    const QString question = msg.calls().at(0).text;
+    for (const char *part : {"第1行第4列【单价】：“#DIV/0!”是公式的错误值", "第1行第9列【规格型号】：“#N/A”是公式的错误值",
+                             "第1行第10列【备注】：“#DIV/0!”是公式的错误值", "第2行第10列【备注】：“#N/A”是公式的错误值",
+                             "第1行：单价不能为空，该行不导入", "第3行：资产名称不能为空，该行不导入"})
+        EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << part << "\n" << question.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.query(QStringLiteral("Select Code || '|' || Name || '|' || Coalesce(Price, 'null') || '|' || Coalesce(XHType, 'null') "
+                                       "|| '|' || Coalesce(Remark, 'null') From EquipMent Where Code Like 'ER-%' Order By Code")),
+              QStringList{QStringLiteral("ER-2|错误值乙|10|A4|null")});
+    EXPECT_EQ(msg.pending(), 0);
+}
+
+// A CSV merged into the demo's cards by their codes, with some cells left empty: a card keeps what an
+// empty cell would have changed (its registered quantity, name and model) and takes what the row gives.
+TEST(ImportSources, MergingKeepsWhatEmptyCellsLeaveAlone)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString before = env.firstRow(QStringLiteral("Select Name, AmountDJ, Amount, Price, XHType, UseState From EquipMent "
+                                                       "Where Code='ZC2023030003'"));
+    ASSERT_FALSE(before.isEmpty());
+    const QString file = dir.file(QStringLiteral("merge.csv"));
+    ASSERT_TRUE(makeCsv(file, R"([["资产编号","资产名称","登记数量","单价","规格型号","使用状态","备注"],
+        ["ZC2023030003","","","","","","盘点已核对"],
+        ["ZC2023030004","办公椅（新）","","600","","待报废",""]])"))
+        << "python3 is needed";
+    const QString chair = env.firstRow(QStringLiteral("Select AmountDJ, Amount, XHType, Remark From EquipMent Where Code='ZC2023030004'"));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select GroupID From EquipMent Where Code='ZC2023030003'")).toInt();
+    dlgImpData dlg;
+    lw::ui::FlexGrid target;
+    lw::ScriptedMsgBox msg;
+    openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+    ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+    dlg.chkImpCol->setChecked(true);
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+    ASSERT_EQ(msg.count(), 1) << msg.calls().at(0).text.toStdString();
+    EXPECT_FALSE(msg.last().text.contains(QStringLiteral("不能为空"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, AmountDJ, Amount, Price, XHType, UseState From EquipMent "
+                                          "Where Code='ZC2023030003'")),
+              before);
+    EXPECT_EQ(env.value(QStringLiteral("Select Remark From EquipMent Where Code='ZC2023030003'")), QStringLiteral("盘点已核对"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, Price, UseState From EquipMent Where Code='ZC2023030004'")),
+              QStringLiteral("办公椅（新）|600|待报废"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select AmountDJ, Amount, XHType, Remark From EquipMent Where Code='ZC2023030004'")), chair);
+    EXPECT_EQ(msg.pending(), 0);
+}
+
+// Customer lists saved by Python's csv module as other programs save them: UTF-16 with its byte-order mark,
+// UTF-8 of Chinese text without one, fields separated by semicolons or tabs. Each is read without a word
+// on its encoding; a file whose lines split at another mark than the comma names that mark and is split
+// there when the user says so. The customers then go into the demo set cell by cell.
+TEST(ImportSources, TextFilesInOtherEncodingsAndSeparatorsAreReadAsWritten)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select Min(ID) From Pub_CusGroup")).toInt();
+    struct Case {
+        const char *what;
+        const char *encoding;
+        const char *delimiter;
+        const char *code;
+        const char *question; // part of the question on the separator, "" none
+        int answer;
+        int encodingShown;
+        bool split;           // the fields land in their columns
+    } cases[] = {
+        {"UTF-16 with its byte-order mark", "utf-16", ",", "EN-1", "", 0, lwexchange::kCsvUtf16, true},
+        {"UTF-8 of Chinese text without a byte-order mark", "utf-8", ",", "EN-2", "", 0, lwexchange::kCsvUtf8, true},
+        {"semicolons, taken", "utf-8-sig", ";", "EN-3", "分号（;）", lw::vbYes, lwexchange::kCsvUtf8, true},
+        {"tabs in UTF-16, taken", "utf-16", "\t", "EN-4", "制表符（Tab）", lw::vbYes, lwexchange::kCsvUtf16, true},
+        {"semicolons, declined", "utf-8", ";", "EN-5", "分号（;）", lw::vbNo, lwexchange::kCsvUtf8, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.file(QStringLiteral("%1.csv").arg(QString::fromUtf8(c.code)));
+        ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["客户编号","客户名称","电话"],["%1","苏州市第一人民医院","0512-6"]])")
+                                      .arg(QString::fromUtf8(c.code))
+                                      .toUtf8(),
+                            QString::fromUtf8(c.encoding), QString::fromUtf8(c.delimiter)))
+            << "python3 is needed";
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        if (*c.question)
+            msg.answer(c.answer);
+        openForList(dlg, target, group, 3002, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), file);
+        if (*c.question) {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.question))) << msg.last().text.toStdString();
+        } else {
+            EXPECT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(dlg.cmbSheet->currentData().toInt(), c.encodingShown);
+        if (!c.split) {
+            EXPECT_EQ(dlg.grdTbl->cols(), 2);
+            EXPECT_EQ(dlg.grdTbl->textMatrix(2, 1), QStringLiteral("%1;苏州市第一人民医院;0512-6").arg(QString::fromUtf8(c.code)));
+            EXPECT_EQ(msg.pending(), 0);
+            continue;
+        }
+        ASSERT_EQ(dlg.grdTbl->cols(), 4);
+        EXPECT_EQ(dlg.grdTbl->textMatrix(0, 2), QStringLiteral("客户名称"));
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 1), QString::fromUtf8(c.code));
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 2), QStringLiteral("苏州市第一人民医院"));
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 3), QStringLiteral("0512-6"));
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select Code, Name, Phone From Pub_Customer Where Code='%1'").arg(QString::fromUtf8(c.code))),
+                  QStringLiteral("%1|苏州市第一人民医院|0512-6").arg(QString::fromUtf8(c.code)));
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From Pub_Customer Where Code='%1'").arg(QString::fromUtf8(c.code))));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
 } // namespace

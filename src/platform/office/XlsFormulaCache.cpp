@@ -217,29 +217,63 @@ QString xfcSheetName(const XfcBytes &s, const XfcRecord &rec)
 
 } // namespace
 
-std::vector<XlsFormulaResult> readXlsFormulaResults(const QByteArray &file, int sheetIndex, const QString &sheetName)
+namespace {
+
+constexpr quint16 xfcFormat = 0x041E, xfcXf = 0x00E0, xfcNumber = 0x0203, xfcRk = 0x027E, xfcMulRk = 0x00BD;
+
+// The workbook stream and where the chosen sheet's substream starts (after its BOF), with the custom
+// number formats of the globals by the index of each XF record; false when the file cannot be read so.
+struct XfcBook {
+    QByteArray workbook;
+    qsizetype sheetPos = 0;
+    std::vector<QString> xfFormats;   // per XF: the custom format code, empty for a built-in one
+};
+
+// A FORMAT record's code (XLUnicodeString after the format's number).
+QString xfcFormatCode(const XfcBytes &s, const XfcRecord &rec)
 {
-    std::vector<XlsFormulaResult> results;
+    if (rec.length < 5)
+        return {};
+    int left = s.u16(rec.data + 2);
+    qsizetype off = rec.data + 5;
+    QString code;
+    xfcAppendChars(s, off, rec.data + rec.length, (quint8(s.data[rec.data + 4]) & 1) != 0, left, code);
+    return code;
+}
+
+bool xfcOpenSheet(const QByteArray &file, int sheetIndex, const QString &sheetName, XfcBook &book)
+{
     XfcCompoundFile cf(file);
     if (!cf.open())
-        return results;
-    const QByteArray workbook = cf.stream(QStringLiteral("Workbook"));
-    const XfcBytes s{workbook.constData(), workbook.size()};
+        return false;
+    book.workbook = cf.stream(QStringLiteral("Workbook"));
+    const XfcBytes s{book.workbook.constData(), book.workbook.size()};
     qsizetype pos = 0;
     XfcRecord rec;
     // The globals: BIFF8 only (older versions keep their texts in a code page), not encrypted.
     if (!xfcNextRecord(s, pos, rec) || rec.type != xfcBof || rec.length < 2 || s.u16(rec.data) != 0x0600)
-        return results;
+        return false;
     struct Sheet {
         QString name;
         quint32 offset;
     };
     std::vector<Sheet> sheets;
+    std::vector<std::pair<quint16, QString>> formats;
     while (xfcNextRecord(s, pos, rec) && rec.type != xfcEof) {
         if (rec.type == xfcFilePass)
-            return results;
+            return false;
         if (rec.type == xfcBoundSheet && rec.length >= 6)
             sheets.push_back({xfcSheetName(s, rec), s.u32(rec.data)});
+        else if (rec.type == xfcFormat && rec.length >= 5)
+            formats.emplace_back(s.u16(rec.data), xfcFormatCode(s, rec));
+        else if (rec.type == xfcXf && rec.length >= 4) {
+            const quint16 id = s.u16(rec.data + 2);
+            QString code;
+            for (const auto &[fid, fcode] : formats)
+                if (fid == id && id >= 164)
+                    code = fcode;
+            book.xfFormats.push_back(code);
+        }
     }
     const Sheet *sheet = nullptr;
     for (const Sheet &x : sheets)
@@ -248,10 +282,83 @@ std::vector<XlsFormulaResult> readXlsFormulaResults(const QByteArray &file, int 
     if (!sheet && sheetIndex >= 0 && size_t(sheetIndex) < sheets.size())
         sheet = &sheets[size_t(sheetIndex)];
     if (!sheet)
-        return results;
+        return false;
     pos = qsizetype(sheet->offset);
     if (!xfcNextRecord(s, pos, rec) || rec.type != xfcBof)
+        return false;
+    book.sheetPos = pos;
+    return true;
+}
+
+double xfcDouble(const XfcBytes &s, qsizetype off)
+{
+    double d = 0;
+    const quint64 bits = quint64(s.u32(off)) | quint64(s.u32(off + 4)) << 32;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// An RK value: a 30-bit integer or the high bits of a double, either perhaps in hundredths.
+double xfcRkValue(quint32 rk)
+{
+    double d = 0;
+    if (rk & 2) {
+        d = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&d, &bits, sizeof d);
+    }
+    return (rk & 1) ? d / 100.0 : d;
+}
+
+} // namespace
+
+std::vector<XlsNumberFormat> readXlsNumberFormats(const QByteArray &file, int sheetIndex, const QString &sheetName)
+{
+    std::vector<XlsNumberFormat> out;
+    XfcBook book;
+    if (!xfcOpenSheet(file, sheetIndex, sheetName, book))
+        return out;
+    const XfcBytes s{book.workbook.constData(), book.workbook.size()};
+    qsizetype pos = book.sheetPos;
+    XfcRecord rec;
+    const auto add = [&](int row, int col, quint16 xf, double value) {
+        if (xf < book.xfFormats.size() && !book.xfFormats[xf].isEmpty())
+            out.push_back({row, col, value, book.xfFormats[xf]});
+    };
+    while (xfcNextRecord(s, pos, rec) && rec.type != xfcEof) {
+        if (rec.type == xfcBof) {   // an embedded chart's substream: skip to its end
+            while (xfcNextRecord(s, pos, rec) && rec.type != xfcEof) {
+            }
+            continue;
+        }
+        if (rec.type == xfcNumber && rec.length >= 14)
+            add(s.u16(rec.data), s.u16(rec.data + 2), s.u16(rec.data + 4), xfcDouble(s, rec.data + 6));
+        else if (rec.type == xfcRk && rec.length >= 10)
+            add(s.u16(rec.data), s.u16(rec.data + 2), s.u16(rec.data + 4), xfcRkValue(s.u32(rec.data + 6)));
+        else if (rec.type == xfcMulRk && rec.length >= 6) {
+            const int row = s.u16(rec.data);
+            const int first = s.u16(rec.data + 2);
+            const qsizetype cells = (rec.length - 6) / 6;
+            for (qsizetype i = 0; i < cells; ++i) {
+                const qsizetype at = rec.data + 4 + 6 * i;
+                add(row, first + int(i), s.u16(at), xfcRkValue(s.u32(at + 2)));
+            }
+        } else if (rec.type == xfcFormula && rec.length >= 14 && s.u16(rec.data + 12) != 0xFFFF)
+            add(s.u16(rec.data), s.u16(rec.data + 2), s.u16(rec.data + 4), xfcDouble(s, rec.data + 6));
+    }
+    return out;
+}
+
+std::vector<XlsFormulaResult> readXlsFormulaResults(const QByteArray &file, int sheetIndex, const QString &sheetName)
+{
+    std::vector<XlsFormulaResult> results;
+    XfcBook book;
+    if (!xfcOpenSheet(file, sheetIndex, sheetName, book))
         return results;
+    const XfcBytes s{book.workbook.constData(), book.workbook.size()};
+    qsizetype pos = book.sheetPos;
+    XfcRecord rec;
     // The result of a formula giving text is in the STRING record that follows it.
     int pendingRow = -1, pendingCol = -1;
     while (xfcNextRecord(s, pos, rec) && rec.type != xfcEof) {

@@ -25,4 +25,13 @@ struct XlsFormulaResult {
 // The sheet is found by its name when one is given and present, otherwise by its place in the workbook.
 std::vector<XlsFormulaResult> readXlsFormulaResults(const QByteArray &file, int sheetIndex, const QString &sheetName);
 
+// The number cells of a sheet whose format is a custom one (a FORMAT record of the workbook): the cell,
+// its value and the format code, so a reader can give the text the cell shows ("ZC0008", "2026/3/15").
+struct XlsNumberFormat {
+    int row = 0, col = 0;   // from 0
+    double value = 0;
+    QString code;
+};
+std::vector<XlsNumberFormat> readXlsNumberFormats(const QByteArray &file, int sheetIndex, const QString &sheetName);
+
 } // namespace lwoffice

@@ -1,10 +1,13 @@
 #include "platform/office/XlsReader.h"
 
 #include "platform/office/XlsFormulaCache.h"
+#include "platform/office/XlsxReader.h"
 
 #include <QFile>
 
 #include <freexl.h>
+
+#include <cmath>
 
 namespace lwoffice {
 
@@ -163,6 +166,17 @@ bool readXlsSheetTexts(const QString &path, int sheetIndex, QList<QStringList> &
     XlsSheetValues v;
     if (!readXlsSheet(path, sheetIndex, v, error))
         return false;
+    // A number under a code or custom date format reads as the cell shows it ("ZC0008", "2026/3/15").
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const XlsNumberFormat &f : readXlsNumberFormats(file.readAll(), sheetIndex, v.name)) {
+            if (f.row >= v.rows || f.col >= v.cols || !(xlsxFormatIsCode(f.code) || xlsxFormatIsDate(f.code)))
+                continue;
+            const QString shown = xlsxShownNumber(f.value, f.code);
+            if (!shown.isEmpty())
+                v.cells[size_t(f.row) * size_t(v.cols) + size_t(f.col)] = shown;
+        }
+    }
     rows.clear();
     rows.reserve(v.rows);
     for (int r = 0; r < v.rows; ++r) {
@@ -175,8 +189,9 @@ bool readXlsSheetTexts(const QString &path, int sheetIndex, QList<QStringList> &
             const QVariant x = v.value(r, c);
             if (x.typeId() == QMetaType::Double) {
                 const double d = x.toDouble();
-                line.append(d == double(qint64(d)) && d < 1e15 && d > -1e15 ? QString::number(qint64(d))
-                                                                           : QString::number(d, 'g', 15));
+                // A whole number keeps all its digits (an account or id number, 10^15 and beyond).
+                line.append(std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18 ? QString::number(qint64(d))
+                                                                                          : xlsxNumberText(d));
             } else {
                 line.append(x.toString());
             }

@@ -26,7 +26,8 @@ struct XlsSheetValues {
 bool readXlsSheet(const QString &path, int sheetIndex, XlsSheetValues &out, QString &error);
 // The names of the workbook's sheets, in order.
 bool listXlsSheets(const QString &path, QStringList &names, QString &error);
-// One sheet as rows of texts (numbers in their shortest form), as the grid loads a workbook.
+// One sheet as rows of texts, as the grid loads a workbook: numbers in their shortest form (whole ones
+// with all their digits), a number under a code or custom date format as the cell shows it.
 bool readXlsSheetTexts(const QString &path, int sheetIndex, QList<QStringList> &rows, QString &error);
 
 } // namespace lwoffice

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -140,6 +141,239 @@ QString xrDateText(double serial, bool date1904)
     return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
 }
 
+// One token of a number format: a literal, or a placeholder run (digits, a date or time part).
+struct XrFmtToken {
+    enum Kind { Literal, Digits, Date } kind = Literal;
+    QString text;
+};
+
+} // namespace
+
+QString xlsxShownNumber(double v, const QString &code, bool date1904)
+{
+    if (!std::isfinite(v) || code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
+        || code == QLatin1String("@"))
+        return {};
+    // The section for the value's sign: the second for a negative number when there is one (shown without
+    // its minus), else the first; a third (zero) or fourth (text) section is not needed for a shown code.
+    QStringList sections;
+    {
+        QString cur;
+        bool quoted = false;
+        for (int i = 0; i < code.size(); ++i) {
+            const QChar ch = code.at(i);
+            if (ch == u'"')
+                quoted = !quoted;
+            if (ch == u'\\' && !quoted && i + 1 < code.size()) {
+                cur += ch;
+                cur += code.at(++i);
+                continue;
+            }
+            if (ch == u';' && !quoted) {
+                sections.append(cur);
+                cur.clear();
+                continue;
+            }
+            cur += ch;
+        }
+        sections.append(cur);
+    }
+    QString section = sections.first();
+    bool minus = v < 0;
+    if (v < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
+        section = sections.at(1);
+        minus = false;
+    }
+    // Tokens: quoted texts, escaped characters, brackets (colours, locales, conditions) left out.
+    std::vector<XrFmtToken> tokens;
+    bool hasDigits = false, hasDate = false, percent = false;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar ch = section.at(i);
+        const QChar l = ch.toLower();
+        if (ch == u'"') {
+            const qsizetype end = section.indexOf(u'"', i + 1);
+            tokens.push_back({XrFmtToken::Literal, section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1)});
+            i = end < 0 ? int(section.size()) : int(end);
+        } else if (ch == u'\\' && i + 1 < section.size()) {
+            tokens.push_back({XrFmtToken::Literal, section.mid(++i, 1)});
+        } else if (ch == u'[') {
+            const qsizetype end = section.indexOf(u']', i);
+            if (end < 0)
+                return {};
+            const QString inner = section.mid(i + 1, end - i - 1).toLower();
+            if (inner == QLatin1String("h") || inner == QLatin1String("hh") || inner == QLatin1String("m")
+                || inner == QLatin1String("mm") || inner == QLatin1String("s") || inner == QLatin1String("ss"))
+                return {}; // elapsed time: not a shown code
+            i = int(end);
+        } else if (ch == u'_' || ch == u'*') {
+            ++i; // a padding character: its width only
+            if (ch == u'_')
+                tokens.push_back({XrFmtToken::Literal, QStringLiteral(" ")});
+        } else if (ch == u'0' || ch == u'#' || ch == u'?' || ch == u'.' || ch == u',') {
+            if (!tokens.empty() && tokens.back().kind == XrFmtToken::Digits)
+                tokens.back().text += ch;
+            else if (ch == u'.' || ch == u',')
+                tokens.push_back({hasDate ? XrFmtToken::Literal : XrFmtToken::Digits, QString(ch)});
+            else
+                tokens.push_back({XrFmtToken::Digits, QString(ch)});
+            hasDigits = hasDigits || ch == u'0' || ch == u'#' || ch == u'?';
+        } else if (l == u'y' || l == u'm' || l == u'd' || l == u'h' || l == u's') {
+            if (!tokens.empty() && tokens.back().kind == XrFmtToken::Date && tokens.back().text.at(0).toLower() == l)
+                tokens.back().text += l;
+            else
+                tokens.push_back({XrFmtToken::Date, QString(l)});
+            hasDate = true;
+        } else if (l == u'e' && i + 1 < section.size() && (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
+            return {}; // scientific: shown in general form
+        } else if (ch == u'%') {
+            percent = true;
+            tokens.push_back({XrFmtToken::Literal, QStringLiteral("%")});
+        } else if (l == u'a' && section.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+            return {}; // a twelve-hour clock: left to the plain date text
+        } else if (ch == u'@') {
+            return {};
+        } else {
+            tokens.push_back({XrFmtToken::Literal, QString(ch)});
+        }
+    }
+    if (hasDate) {
+        const double days = std::floor(v);
+        const qint64 secs = qint64(std::llround((v - days) * 86400.0));
+        const QDate date = (date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30)).addDays(qint64(days) + secs / 86400);
+        const QTime time = QTime(0, 0).addSecs(int(secs % 86400));
+        if (!date.isValid() || v < 0)
+            return {};
+        QString out;
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            const XrFmtToken &t = tokens[k];
+            if (t.kind != XrFmtToken::Date) {
+                out += t.text;
+                continue;
+            }
+            const QChar l = t.text.at(0);
+            const int n = int(t.text.size());
+            // "m" is the minute right after an hour or right before a second, else the month.
+            bool minute = false;
+            if (l == u'm') {
+                for (size_t b = k; b-- > 0;)
+                    if (tokens[b].kind == XrFmtToken::Date) {
+                        minute = tokens[b].text.at(0) == u'h';
+                        break;
+                    }
+                for (size_t a = k + 1; !minute && a < tokens.size(); ++a)
+                    if (tokens[a].kind == XrFmtToken::Date) {
+                        minute = tokens[a].text.at(0) == u's';
+                        break;
+                    }
+            }
+            const auto two = [](int x) { return QStringLiteral("%1").arg(x, 2, 10, QLatin1Char('0')); };
+            if (l == u'y')
+                out += n <= 2 ? two(date.year() % 100) : QString::number(date.year());
+            else if (l == u'm' && minute)
+                out += n >= 2 ? two(time.minute()) : QString::number(time.minute());
+            else if (l == u'm')
+                out += n >= 4 ? QLocale::c().monthName(date.month())
+                       : n == 3 ? QLocale::c().monthName(date.month(), QLocale::ShortFormat)
+                       : n == 2 ? two(date.month()) : QString::number(date.month());
+            else if (l == u'd')
+                out += n >= 4 ? QLocale::c().dayName(date.dayOfWeek())
+                       : n == 3 ? QLocale::c().dayName(date.dayOfWeek(), QLocale::ShortFormat)
+                       : n == 2 ? two(date.day()) : QString::number(date.day());
+            else if (l == u'h')
+                out += n >= 2 ? two(time.hour()) : QString::number(time.hour());
+            else if (l == u's')
+                out += n >= 2 ? two(time.second()) : QString::number(time.second());
+        }
+        return out;
+    }
+    if (!hasDigits)
+        return {};
+    // Numbers: one run of placeholders ("0000", "#,##0.00"), with literals around it.
+    int runs = 0;
+    for (const XrFmtToken &t : tokens)
+        runs += t.kind == XrFmtToken::Digits ? 1 : 0;
+    if (runs != 1)
+        return {};
+    double x = std::fabs(v) * (percent ? 100.0 : 1.0);
+    QString out;
+    for (const XrFmtToken &t : tokens) {
+        if (t.kind != XrFmtToken::Digits) {
+            out += t.text;
+            continue;
+        }
+        QString pattern = t.text;
+        // Trailing commas scale by thousands.
+        while (pattern.endsWith(u',')) {
+            pattern.chop(1);
+            x /= 1000.0;
+        }
+        const qsizetype dot = pattern.indexOf(u'.');
+        const QString whole = dot < 0 ? pattern : pattern.left(dot);
+        const QString frac = dot < 0 ? QString() : pattern.mid(dot + 1);
+        const int places = int(frac.count(u'0') + frac.count(u'#') + frac.count(u'?'));
+        const int minWhole = int(whole.count(u'0'));
+        const bool group = whole.contains(u',');
+        if (x >= 1e15 && places == 0 && std::floor(x) != x)
+            return {};
+        QString digits = places > 0 ? QString::number(x, 'f', places) : QString::number(x, 'f', 0);
+        QString intPart = digits, fracPart;
+        if (places > 0) {
+            intPart = digits.section(u'.', 0, 0);
+            fracPart = digits.section(u'.', 1);
+            // "#" places drop trailing zeros beyond the "0" ones.
+            const int must = int(frac.count(u'0'));
+            while (fracPart.size() > must && fracPart.endsWith(u'0'))
+                fracPart.chop(1);
+        }
+        if (intPart == QLatin1String("0") && minWhole == 0)
+            intPart.clear();
+        while (intPart.size() < minWhole)
+            intPart.prepend(u'0');
+        if (group)
+            for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
+                intPart.insert(i, u',');
+        out += intPart;
+        if (!fracPart.isEmpty() || frac.contains(u'0'))
+            out += u'.' + fracPart;
+        else if (dot >= 0 && places == 0)
+            out += u'.';
+    }
+    return (minus ? QStringLiteral("-") : QString()) + out;
+}
+
+bool xlsxFormatIsCode(const QString &code)
+{
+    if (xrCustomDateFormat(code))
+        return false;
+    const QString shown = xlsxShownNumber(1.0, code);
+    if (shown.isEmpty())
+        return false;
+    if (shown.size() >= 2 && shown.startsWith(u'0'))
+        return true;
+    for (QChar ch : shown)
+        if (!ch.isDigit() && ch != u',' && ch != u'.' && ch != u'%' && ch != u'-' && ch != u' ' && ch != u'(' && ch != u')')
+            return true;
+    return false;
+}
+
+bool xlsxFormatIsDate(const QString &code)
+{
+    return xrCustomDateFormat(code);
+}
+
+namespace {
+
+bool xrWholeDigits(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (int i = 0; i < t.size(); ++i)
+        if (!t.at(i).isDigit() && !(i == 0 && t.at(i) == u'-'))
+            return false;
+    return true;
+}
+
 QString xrResolve(const QString &base, const QString &target)
 {
     if (target.startsWith(u'/'))
@@ -177,6 +411,7 @@ struct XlsxReader::Impl {
     QStringList strings;
     QSet<int> dateStyles;   // indexes into cellXfs that show dates
     QHash<int, int> padStyles; // indexes into cellXfs that show whole numbers with leading zeros ("00000"): the width
+    QHash<int, QString> shownStyles; // indexes into cellXfs whose custom format shows a code or a date: the format
     bool date1904 = false;
     ~Impl()
     {
@@ -332,6 +567,7 @@ bool XlsxReader::open(const QString &path, QString *error)
         if (st.open(stylesPart)) {
             QSet<int> customDates;
             QHash<int, int> customPads;
+            QHash<int, QString> customShown;
             bool inXfs = false;
             int xf = 0;
             while (!st.xml.atEnd()) {
@@ -341,6 +577,8 @@ bool XlsxReader::open(const QString &path, QString *error)
                     const auto a = st.xml.attributes();
                     if (n == QLatin1String("numFmt")) {
                         const QString code = a.value(QLatin1String("formatCode")).toString();
+                        if (xrCustomDateFormat(code) || xlsxFormatIsCode(code))
+                            customShown.insert(a.value(QLatin1String("numFmtId")).toInt(), code);
                         if (xrCustomDateFormat(code))
                             customDates.insert(a.value(QLatin1String("numFmtId")).toInt());
                         else if (code.size() >= 2 && code.count(u'0') == code.size())
@@ -349,6 +587,8 @@ bool XlsxReader::open(const QString &path, QString *error)
                         inXfs = true;
                     } else if (n == QLatin1String("xf") && inXfs) {
                         const int id = a.value(QLatin1String("numFmtId")).toInt();
+                        if (customShown.contains(id))
+                            d->shownStyles.insert(xf, customShown.value(id));
                         if (xrBuiltinDateFormat(id) || customDates.contains(id))
                             d->dateStyles.insert(xf);
                         else if (customPads.contains(id))
@@ -504,7 +744,15 @@ bool XlsxReader::readSheet(int index, const RowSink &sink, XlsxSheetLook *look, 
                 } else {
                     bool ok = false;
                     const double num = cellText.toDouble(&ok);
-                    if (ok && d->dateStyles.contains(cellStyle))
+                    const QString shown = ok && m_shownText && d->shownStyles.contains(cellStyle)
+                        ? xlsxShownNumber(num, d->shownStyles.value(cellStyle), d->date1904)
+                        : QString();
+                    if (!shown.isEmpty())
+                        v = shown;
+                    else if (ok && m_shownText && std::fabs(num) >= 1e15 && xrWholeDigits(cellText))
+                        // Written by a program that keeps every digit (an 18-digit serial, an id number).
+                        v = cellText.trimmed();
+                    else if (ok && d->dateStyles.contains(cellStyle))
                         v = xrDateText(num, d->date1904);
                     else if (ok && d->padStyles.contains(cellStyle) && num >= 0 && num < 1e15 && num == std::floor(num))
                         // A code shown "00123" is the text "00123", not the number 123.

@@ -61,6 +61,10 @@ public:
     // Called for every row that holds a cell, in order; `row` from 0, values from column 0 (trailing
     // empty cells left out). Return false to stop reading (the read then answers true).
     using RowSink = std::function<bool(int row, const QVariantList &values)>;
+    // Cells as the sheet shows them, for a text that must read like the cell: a number under a code
+    // format ("ZC"0000) or a custom date format (yyyy/m/d) gives its shown text, and a whole number
+    // written with more than 15 digits gives all of them. Off by default (the cells' values).
+    void setShownText(bool on) { m_shownText = on; }
     bool readSheet(int index, const RowSink &sink, XlsxSheetLook *look, QString *error);
 
 private:
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<Impl> d;
     std::vector<XlsxSheetRef> m_sheets;
     std::vector<XlsxDefinedName> m_names;
+    bool m_shownText = false;
 };
 
 // The names of the sheets of an .xlsx, in workbook order.
@@ -82,5 +87,14 @@ bool readXlsxBook(const QString &path, XlsxBook *book, QString *error);
 // A number as a cell shows it in general format: at most 15 significant digits, no exponent for
 // everyday magnitudes ("12.5", "100000", "0.1").
 QString xlsxNumberText(double v);
+// A number as a cell of that number format code shows it ("ZC"0000 gives "ZC0008", yyyy/m/d gives
+// "2026/3/15", #,##0.00 gives "1,234.50"); empty for the general format and forms not rendered
+// (scientific, fractions, twelve-hour clocks, elapsed times), which read as the plain number.
+QString xlsxShownNumber(double v, const QString &code, bool date1904 = false);
+// Whether a format shows a number as a code rather than an amount: literal text around its digits
+// ("ZC"0000, 0000"号") or leading zeros of a whole number (00000).
+bool xlsxFormatIsCode(const QString &code);
+// Whether a format shows dates or times.
+bool xlsxFormatIsDate(const QString &code);
 
 } // namespace lwoffice

@@ -48,7 +48,7 @@ QString flexIoCsvField(const QString &s)
 
 } // namespace
 
-QList<QStringList> flexParseCsv(QStringView text)
+QList<QStringList> flexParseCsv(QStringView text, QChar separator)
 {
     QList<QStringList> rows;
     const qsizetype n = text.size();
@@ -65,7 +65,7 @@ QList<QStringList> flexParseCsv(QStringView text)
             QStringList row;
             qsizetype start = 0;
             for (;;) {
-                const qsizetype comma = line.indexOf(u',', start);
+                const qsizetype comma = line.indexOf(separator, start);
                 if (comma < 0) {
                     row.append(line.mid(start).toString());
                     break;
@@ -101,7 +101,7 @@ QList<QStringList> flexParseCsv(QStringView text)
             if (ch == u'"' && !started) {
                 inQuotes = true;
                 started = true;
-            } else if (ch == u',') {
+            } else if (ch == separator) {
                 row.append(field);
                 field.clear();
                 started = false;
