@@ -522,16 +522,22 @@ QString RestoreSetFile(const QString &backupFile, const QString &accountFile, co
         return inUse;
     // The set being replaced is kept first: a wrong backup chosen must not cost the data it replaces.
     if (!keepCopyIn.isEmpty() && QFileInfo(accountFile).isFile()) {
-        const QString copy = QDir(keepCopyIn).filePath(BackupFileName(accountFile, QDateTime::currentDateTime()));
+        // A backup made in this same second (backed up and restored at once) already has the name: the
+        // copy takes the next free second, so that it neither overwrites that backup nor stops the restore.
+        const QDateTime now = QDateTime::currentDateTime();
+        QString copy = QDir(keepCopyIn).filePath(BackupFileName(accountFile, now));
+        for (int s = 1; s < 60 && QFileInfo::exists(copy); ++s)
+            copy = QDir(keepCopyIn).filePath(BackupFileName(accountFile, now.addSecs(s)));
         QString copyWhy;
         if (!QDir().mkpath(keepCopyIn))
             copyWhy = QStringLiteral("不能创建文件夹 %1").arg(setsNative(keepCopyIn));
         else if (QFileInfo::exists(copy))
             copyWhy = QStringLiteral("文件 %1 已经存在").arg(setsNative(copy));
-        else if (!QFile::copy(accountFile, copy))
+        else if (!QFile::copy(accountFile, copy)) {
             copyWhy = QStringLiteral("不能复制到 %1").arg(setsNative(copy));
+            QFile::remove(copy); // a part written before the copy failed; never a file that was there
+        }
         if (!copyWhy.isEmpty()) {
-            QFile::remove(copy);
             return QStringLiteral("恢复前未能保存当前帐套[%1]的副本（%2），没有恢复。").arg(setsNative(accountFile), copyWhy);
         }
         if (keptAs)

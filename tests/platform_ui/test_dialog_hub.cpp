@@ -6,6 +6,7 @@
 #include "TempDataDir.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -396,9 +397,17 @@ TEST(DialogHub, RealSaveDialogProposesTheFileAndAddsTheDefaultExtension)
             }
             shownFolder = dlg->directory().absolutePath();
             shownName = QFileInfo(dlg->selectedFiles().value(0)).fileName();
-            if (*c.typed)
-                dlg->selectFile(QDir(folder).filePath(QString::fromUtf8(c.typed)));
-            static_cast<QDialog *>(dlg)->accept();  // the dialog's own accept, as its Save button
+            // Typed into the name box as a user would: the dialog's selectFile leaves a box that has the
+            // focus alone, and the box has it once the dialog is up.
+            if (*c.typed) {
+                auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    ADD_FAILURE() << "the file dialog has no name box";
+                    return true;
+                }
+                name->setText(QString::fromUtf8(c.typed));
+            }
+            static_cast<QDialog *>(dlg)->accept(); // the dialog's own accept (virtual), as its Save button
             return true;
         });
         EXPECT_EQ(GetSaveFileName(QStringLiteral("另存为..."), QStringLiteral("电子表格文件(*.csv)|*.csv"),

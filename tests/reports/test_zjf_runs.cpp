@@ -1,4 +1,5 @@
 // The monthly depreciation run, the depreciation report and the plan-state refresh on a fresh account set.
+#include "platform/db/DbError.h"
 #include "../users/AccountEnv.h"
 
 #include "core/mdlAccountDb.h"
@@ -120,7 +121,9 @@ TEST_F(DeprRuns, FailureMidRunLeavesTheMonthAsItWas)
     ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set OriginValue=24000 Where ID=1")));
     QString why;
     EXPECT_FALSE(mdlRpt::CalcEquipZJ(june, QString(), nullptr, &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("disk full"))) << why.toStdString();
+    // The cause in Chinese; the engine's English goes to the error log only.
+    EXPECT_TRUE(why.contains(DbError::categoryText(DbError::Category::Constraint))) << why.toStdString();
+    EXPECT_FALSE(why.contains(QStringLiteral("disk full"))) << why.toStdString();
     EXPECT_EQ(env.query(QStringLiteral("Select ID || ':' || CurMonthZJVal From Equip_ZJDetail Order By ID")).join(','), before);
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_FY Where ZJID=?"), {first.headerId}), "4");
     // A new month that fails gets no header either.
@@ -377,7 +380,8 @@ TEST_F(DeprBooking, AFailedMonthStopsTheRestAndSaysWhatWasBooked)
     const QString told = msg.last().text;
     EXPECT_TRUE(told.contains(QStringLiteral("已计提2024年7月。"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("2024年8月的计提未能完成"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("disk full"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(DbError::categoryText(DbError::Category::Constraint))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("disk full"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("2024年9月至2024年10月（2个月）没有计提"))) << told.toStdString();
     EXPECT_EQ(months(), (QStringList{QStringLiteral("2024-6"), QStringLiteral("2024-7")}));
 }

@@ -149,9 +149,11 @@ DbError SqliteEngine::lastError(const QString &sql) const
     const bool noSpace = (code & 0xff) == SQLITE_FULL
         || ((code & 0xff) == SQLITE_IOERR && lw::isDiskFullError(sqlite3_system_errno(m_db)));
     if (noSpace) {
-        const QString folder = QFileInfo(m_path).absolutePath();
-        return DbError(DbError::Category::DiskFull,
-                       QStringLiteral("磁盘空间不足【%1】：").arg(QDir::toNativeSeparators(folder)) + message, code, sql);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(m_path).absolutePath());
+        DbError e(DbError::Category::DiskFull, QStringLiteral("磁盘空间不足【%1】：").arg(folder) + message, code, sql);
+        // The user reads which disk to clear, without SQLite's English.
+        e.setUserText(QStringLiteral("磁盘空间不足【%1】。请清理磁盘后重试。").arg(folder));
+        return e;
     }
     return makeError(code, message, sql);
 }

@@ -84,6 +84,8 @@ void WorkLevels::abort(const DbError &why)
         ? QStringLiteral("事务中的语句执行超时，整个事务已撤销：") + why.text()
         : why.text() + QStringLiteral("（整个事务已撤销）");
     m_aborted = DbError(why.category(), text, why.engineCode(), why.sql());
+    if (why.category() != DbError::Category::Timeout)
+        m_aborted.setUserText(why.userText()); // the cause the user reads (which disk is full) stays
 }
 
 } // namespace lwdb
