@@ -99,7 +99,7 @@ def main_detail(caption, head_fields, line_fields, per_page=10, line_numbers=())
             last = half if j == 0 else cols
             s.cell(row, first, cap + '：', hAlign=3)
             h = s.cell(row, first + 1, '@@' + field)
-            if field == 'TotalPrice':   # an amount in the header reads as money, beside its caption
+            if field in ('TotalPrice', 'RealSFMoney'):   # an amount in the header reads as money, beside its caption
                 h.update(numberKind=5, decimals=2, hAlign=1)
             if last > first + 1:
                 s.merge(row, first + 1, row, last)
@@ -269,11 +269,17 @@ def main():
     goods_lines = [('编码', 'CLCode'), ('名称', 'CLName'), ('规格型号', 'XHType'), ('单位', 'Unit'),
                    ('数量', 'Amount'), ('单价', 'Price'), ('金额', 'SumP'), ('备注', 'Remark')]
     fee_lines = [('费用名称', 'FeeName'), ('数量', 'Amount'), ('单价', 'Price'), ('金额', 'SumP'), ('备注', 'Remark')]
+    # A receipt or payment settles earlier bills: its lines are those bills and what this one settles of each.
+    settle_lines = [('单号', 'RelBillCode'), ('单据日期', 'RelBillDate'), ('单据金额', 'RelTotalPrice'), ('已结金额', 'YSFMoney'),
+                    ('未结金额', 'WSFMoney'), ('本次结算', 'BCSFMoney'), ('备注', 'Remark')]
+    settle_numbers = ('RelTotalPrice', 'YSFMoney', 'WSFMoney', 'BCSFMoney')
     bills = list(csv.DictReader(open(os.path.join(ROWS, '70-OrderList.bills.csv'), encoding='utf-8')))
     # The party a bill type names in its header: its supplier, its customer, or else its department.
     header_codes = {}
+    header_fields = {}
     for f in csv.DictReader(open(os.path.join(ROWS, '71-OrderField.bills.csv'), encoding='utf-8')):
         header_codes.setdefault(int(f['ObjID']), set()).add(f['Code'].lower())
+        header_fields.setdefault(int(f['ObjID']), []).append((int(f['Row']), int(f['Col']), f['Title'], f['Code']))
     rid = 7700
     overlays = []
     for b in bills:
@@ -293,7 +299,14 @@ def main():
             head += [('入库仓库', 'InCK'), ('出库仓库', 'OutCK')]
         head += [('经办人', 'EmpMan'), ('制单人', 'BillMan'), ('备注', 'Remark')]
         line = goods_lines if lines != 'JXC_SFDetail' else fee_lines
-        sheet, _ = main_detail(b['Caption'], pick(hc, head), pick(lc, line), 10, ('Amount', 'Price', 'SumP'))
+        numbers = ('Amount', 'Price', 'SumP')
+        if b['RelGridType'] == '122':
+            # A receipt or payment prints what its entry form shows (party, account, way and amount, in the
+            # form's order and words), and the bills it settles.
+            own = [(title, code) for _, _, title, code in sorted(header_fields.get(int(b['ID']), []))]
+            head = [h for h in own if h[1] != 'Remark'] + [('制单人', 'BillMan')] + [h for h in own if h[1] == 'Remark']
+            line, numbers = settle_lines, settle_numbers
+        sheet, _ = main_detail(b['Caption'], pick(hc, head), pick(lc, line), 10, numbers)
         folder = b['ParentPath'] or b['Caption']
         write(folder, b['Caption'], sheet, written)
         write(folder, b['Caption'] + '清单', grid_list(None), written)

@@ -50,6 +50,15 @@ constexpr SchemaView kSchemaViews[] = {
     {"v_Equip_DBHist", "billcode",
      "SELECT D.ID, D.PID, D.ObjID, D.AmountEx, M.Code AS BillCode, M.BillDate, M.OldDepartMent, M.NewDepartMent, M.NewBGMan, "
      "M.DBState, M.BillMan, M.Remark FROM Equip_DBD AS D INNER JOIN Equip_DBM AS M ON M.ID = D.PID"},
+    // The money received on contracts: the receipts against plans and the contract receipts (合同收款),
+    // which are dated by their 收款日期.
+    {"v_HTSFB", "srctable",
+     "SELECT S.ID, S.ObjID, H.Code, S.Code AS SFCode, S.Name, S.OrderNo, S.MarkF, S.BillMan, S.BillDate, S.Remark, S.SSMoney, "
+     "S.SSDate, S.GCJSState, S.SFKName, S.YSMoney, S.SSMoney AS SFKMoney, H.Name AS HTName, H.Code AS HTCode, H.GroupID, "
+     "H.GroupName, H.XMName, H.GCLB, H.GCLBCode, H.Vender, 'HT_SFB' AS SrcTable FROM HT_SFB AS S LEFT JOIN HTB AS H ON H.ID = S.ObjID "
+     "UNION ALL SELECT K.ID, K.ObjID, H.Code, K.Code, K.Name, K.OrderNo, K.MarkF, K.BillMan, K.BillDate, K.Remark, K.SSMoney, "
+     "K.BillDate, NULL, NULL, NULL, K.SSMoney, H.Name, H.Code, H.GroupID, H.GroupName, H.XMName, H.GCLB, H.GCLBCode, H.Vender, "
+     "'HT_SKB' FROM HT_SKB AS K LEFT JOIN HTB AS H ON H.ID = K.ObjID"},
 };
 
 // Tables that later versions added, as the template declares them, in the file's and the server's words.

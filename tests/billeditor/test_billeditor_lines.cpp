@@ -694,3 +694,34 @@ TEST(BillLines, TheListEditorEntryPicksFromTheColumnsCodeList)
 }
 
 } // namespace
+
+TEST(BillLines, TheDeleteQuestionNamesTheLinesGoods)
+{
+    // The question names what the clerk sees on the line, never the line's internal id.
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const struct {
+        const char *name;
+        int answer;
+        int linesLeft;
+    } cases[] = {{"answered no", lw::vbNo, 1}, {"answered yes", lw::vbYes, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        clsMtl goods = blGoods(QStringLiteral("G1"));
+        ASSERT_TRUE(d->InsertMtl(goods));
+        const QString id = lwtest::bedCell(*d, 0, QStringLiteral("ID"));
+        const QString name = lwtest::bedCell(*d, 0, QStringLiteral("CLName"));
+        ASSERT_FALSE(name.isEmpty());
+        d->grdPage()->setRow(d->grdPage()->fixedRows());
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        EXPECT_EQ(d->ProcAddDelMtl(4), c.linesLeft == 0);
+        ASSERT_EQ(msg.count(), 1);
+        const QString listed = msg.last().text.section(QStringLiteral("\r\r"), 1).trimmed();
+        EXPECT_EQ(listed, name) << "id " << id.toStdString();
+        EXPECT_EQ(lwtest::bedLineCount(*d), c.linesLeft);
+        d->SetChanged(false);
+    }
+}

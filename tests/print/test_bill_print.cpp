@@ -264,3 +264,52 @@ TEST(BillPrint, AShippedReceiptTemplatePrintsHeaderLinesAndPageNumbers)
         QFile::copy(target.pdfPath, shots + QStringLiteral("/receipt.pdf"));
     }
 }
+
+TEST(BillPrint, AShippedReceiptOrPaymentPrintsItsPartyAccountAmountAndSettledBills)
+{
+    // A receipt or payment prints what the clerk entered: the party, the account, the amount, and the bills
+    // it settles with what each one settles.
+    const struct {
+        int type;
+        const char *caption, *prefix, *partyColumn, *party, *accountColumn, *account, *settled;
+    } cases[] = {
+        {81, "收款单", "SK", "Customer", "苏州恒通自动化设备有限公司", "InAccount", "工商银行基本户", "XS20260401-0094"},
+        {71, "付款单", "FK", "Vender", "华东五金", "OutAccount", "建设银行一般户", "CG20260402-0007"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        lwtest::TempDataDir dir;
+        auto db = std::make_shared<Quarrydb11>();
+        db->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvtmp.sys"), QStringLiteral("acc.sys")));
+        ASSERT_TRUE(db->OpenDb());
+        const QString code = QString::fromLatin1(c.prefix) + QStringLiteral("20260510-0001");
+        ASSERT_TRUE(db->ExecParams(QStringLiteral("Insert Into JXC_SFB (Code, OrderType, BillDate, %1, %2, RealSFMoney, TotalPrice, "
+                                                  "EmpMan, BillMan) Values (?, ?, '2026-05-10', ?, ?, 1234.5, 1234.5, '李会计', '王五')")
+                                       .arg(QString::fromLatin1(c.partyColumn), QString::fromLatin1(c.accountColumn)),
+                                   {code, c.type, QString::fromUtf8(c.party), QString::fromUtf8(c.account)}))
+            << db->GetLastError().toStdString();
+        ASSERT_TRUE(db->ExecParams(QStringLiteral("Insert Into JXC_SFDetail (BillCode, OrderNo, RelBillCode, RelBillDate, RelTotalPrice, "
+                                                  "YSFMoney, WSFMoney, BCSFMoney) Values (?, 1, ?, '2026-04-01', 2000, 500, 1500, 1234.5)"),
+                                   {code, QString::fromLatin1(c.settled)}))
+            << db->GetLastError().toStdString();
+        const QString folder = QString::fromUtf8(c.caption);
+        mdlRpt::OrderPrinter printer(QStringLiteral(LW_SOURCE_DIR "/data/report/") + folder + QLatin1Char('/') + folder
+                                         + QStringLiteral(".tab"),
+                                     db);
+        ASSERT_TRUE(printer.isReady()) << printer.error().toStdString();
+        mdlRpt::OrderToPrint bill;
+        bill.orderType = c.type;
+        bill.code = code;
+        bill.headerTable = QStringLiteral("JXC_SFB");
+        bill.lineTable = QStringLiteral("JXC_SFDetail");
+        lwprint::PrintTarget target;
+        target.pdfPath = dir.file(QStringLiteral("bill.pdf"));
+        QString error;
+        ASSERT_TRUE(printer.Print(bill, target, &error)) << error.toStdString();
+        const QString text = billPdfText(target.pdfPath);
+        for (const QString &shown : {QString::fromUtf8(c.party), QString::fromUtf8(c.account), QString::fromLatin1(c.settled),
+                                     QStringLiteral("1,234.50"), QStringLiteral("2,000.00"), QStringLiteral("1,500.00"),
+                                     QStringLiteral("500.00"), QStringLiteral("李会计")})
+            EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+    }
+}

@@ -316,17 +316,18 @@ TEST_F(RollUps, ContractMoneyProgressAndProject)
     exec(QStringLiteral("Insert Into HT_XMB (ID, Name, YearJHExec, YearJHTZ) Values (2, '项目', 0, 100)"));
     exec(QStringLiteral("Insert Into HTB (ID, XMID, Code, Name, TotalPrice, AuthMoney, SumCost, FBF, CLF) Values (3, 2, 'H3', '合同', 1000, 0.05, 10, 0, 0)"));
     exec(QStringLiteral("Insert Into HT_SFB (ID, ObjID, SSDate, SSMoney) Values (1, 3, ?, 400)"), {QStringLiteral("%1-01-01 00:00:00").arg(year)});
-    exec(QStringLiteral("Insert Into HT_SKB (ID, ObjID, SSMoney) Values (1, 3, 400)"));
+    exec(QStringLiteral("Insert Into HT_SKB (ID, ObjID, SSMoney, BillDate) Values (1, 3, 400, ?)"), {QStringLiteral("%1-01-01 00:00:00").arg(year)});
     exec(QStringLiteral("Insert Into HT_JDGL (ID, ObjID, JDDate, CurExec) Values (1, 3, ?, 50), (2, 3, ?, 70)"),
          {QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-01-01").arg(year + 1)});
     EXPECT_TRUE(roll(QStringLiteral("HTB"), 0, 3));
-    // The receipt of midnight on 1 January counts in its year; a progress row dated next year only in the whole.
+    // The receipts of midnight on 1 January count in their year; a progress row dated next year only in the whole.
+    // A receipt against a plan and a contract receipt are both money received.
     EXPECT_EQ(value(QStringLiteral("Select SumYSFMoney || '|' || SumWSFMoney || '|' || PerYSF || '|' || CurYearYSF From HTB Where ID=3")),
-              QStringLiteral("400|600|40.0|400"));
+              QStringLiteral("800|200|80.0|800"));
     EXPECT_EQ(value(QStringLiteral("Select SumExec || '|' || CurYearExec From HTB Where ID=3")), QStringLiteral("120|50"));
     EXPECT_EQ(value(QStringLiteral("Select round(SumWSMoney, 2) || '|' || round(LR, 2) From HTB Where ID=3")), QStringLiteral("-399.95|-9.95"));
     EXPECT_EQ(value(QStringLiteral("Select round(SumYSF, 4) || '|' || round(SumExec, 4) || '|' || round(PerYearTZ, 2) From HT_XMB Where ID=2")),
-              QStringLiteral("0.04|0.012|0.04"));
+              QStringLiteral("0.08|0.012|0.08"));
     // The project hands its name to its contracts.
     exec(QStringLiteral("Update HT_XMB Set Name='新项目', HTCust1='甲' Where ID=2"));
     EXPECT_TRUE(roll(QStringLiteral("ht_xmb"), 0, 2));

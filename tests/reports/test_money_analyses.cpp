@@ -25,6 +25,8 @@
 #include "reports/analyses/AnlyYSF.h"
 #include "reports/analyses/RegisterTradeAnalyses.h"
 #include "reports/mdlRpt.h"
+#include "records/editor/mdlRptRecords.h"
+#include "records/rollups/RollUps.h"
 
 #ifdef LW_BILLS_WITH_PG
 #include "PgTestServer.h"
@@ -643,6 +645,46 @@ TEST(MoneyAnalysisRegistry, EveryMoneyGridTypeHasItsAnalysisAndAPeriodIsAskedFor
     EXPECT_EQ(box.last().text, QStringLiteral("请选择时期"));
     EXPECT_EQ(result, nullptr);
     mdlRpt::ResetForTests();
+}
+
+TEST_P(ContractPlan, AContractReceiptCountsAsReceived)
+{
+    if (!ready)
+        return;
+    mdlRpt::ResetRollUpsForTests();
+    mdlControl::RegisterRollUps();
+    // A contract receipt (合同收款) saved against a contract, as its record editor hands it to the roll-ups;
+    // the analysis then shows it received, open and, in its month, received this month.
+    const struct {
+        const char *name;
+        int contract;
+        double money;
+        QDateTime on;
+        const char *row; // NameX|SumYSFMoney|SumWSFMoney|CurSFKMoney of the contract's row
+    } cases[] = {
+        {"the only receipt, in the start month", 2, 300, QDateTime(QDate(2026, 11, 10), QTime(9, 0)), "HT-B|300.00|300.00|300.00"},
+        {"beside a receipt against a plan, a month earlier", 1, 100, QDateTime(QDate(2026, 10, 15), QTime(9, 0)),
+         "HT-A|300.00|900.00|200.00"},
+    };
+    const QStringList cols{QStringLiteral("NameX"), QStringLiteral("SumYSFMoney"), QStringLiteral("SumWSFMoney"),
+                           QStringLiteral("CurSFKMoney")};
+    int id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        contracts();
+        exec(QStringLiteral("Insert Into HT_SKB (ID,ObjID,Code,SSMoney,BillDate) Values (?,?,?,?,?)"),
+             {++id, c.contract, QStringLiteral("SK%1").arg(id), c.money, c.on});
+        QString why;
+        EXPECT_TRUE(mdlRpt::UpdateRelDataByTable({QStringLiteral("HT_SKB"), c.contract, id, 4404}, &why)) << why.toStdString();
+        auto grid = makeGrid(cols, {QStringLiteral("NameX")});
+        const auto rs = mdlRpt::AnlyHTSFByMonth(run(4140), grid.get());
+        ASSERT_TRUE(rs);
+        const QStringList rows = rsRows(*rs, cols);
+        EXPECT_TRUE(rows.contains(QString::fromUtf8(c.row))) << rows.join(u' ').toStdString();
+        for (const char *t : {"HT_SKB", "HT_SFB", "HT_SFJH", "HT_XMB", "HTB"})
+            exec(QStringLiteral("Delete From ") + QString::fromLatin1(t));
+    }
+    mdlRpt::ResetRollUpsForTests();
 }
 
 TEST_P(ContractPlan, AStatementThatFailsLeavesTheGridAsItWas)

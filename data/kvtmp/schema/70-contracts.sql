@@ -908,8 +908,14 @@ FROM HT_SFJH AS P LEFT JOIN HTB AS H ON H.ID = P.ObjID;
 CREATE VIEW v_HTSFB AS
 SELECT S.ID, S.ObjID, H.Code, S.Code AS SFCode, S.Name, S.OrderNo, S.MarkF, S.BillMan, S.BillDate, S.Remark,
        S.SSMoney, S.SSDate, S.GCJSState, S.SFKName, S.YSMoney, S.SSMoney AS SFKMoney, H.Name AS HTName,
-       H.Code AS HTCode, H.GroupID, H.GroupName, H.XMName, H.GCLB, H.GCLBCode, H.Vender
-FROM HT_SFB AS S LEFT JOIN HTB AS H ON H.ID = S.ObjID;
+       H.Code AS HTCode, H.GroupID, H.GroupName, H.XMName, H.GCLB, H.GCLBCode, H.Vender, 'HT_SFB' AS SrcTable
+FROM HT_SFB AS S LEFT JOIN HTB AS H ON H.ID = S.ObjID
+UNION ALL
+-- A contract receipt (合同收款) is money received as well; its 收款日期 is its BillDate.
+SELECT K.ID, K.ObjID, H.Code, K.Code, K.Name, K.OrderNo, K.MarkF, K.BillMan, K.BillDate, K.Remark,
+       K.SSMoney, K.BillDate, NULL, NULL, NULL, K.SSMoney, H.Name, H.Code, H.GroupID, H.GroupName, H.XMName, H.GCLB,
+       H.GCLBCode, H.Vender, 'HT_SKB'
+FROM HT_SKB AS K LEFT JOIN HTB AS H ON H.ID = K.ObjID;
 
 -- Lease units per contract.
 CREATE VIEW v_htzlb AS

@@ -326,6 +326,22 @@ void dlgOrder::SetMtl(const clsMtl &tMtl)
 
 // ---- adding and deleting lines
 
+namespace {
+
+// The column by which the delete question names a line: its goods, fee or settled bill, never the hidden
+// internal id that the grid's first column holds; 0 (the whole row) when the grid has none of them.
+int lineLabelColumn(const lw::ui::FlexGrid &g)
+{
+    for (const char16_t *key : {u"CLName", u"Name", u"FeeName", u"RelBillCode", u"CLCode", u"Code"}) {
+        const int c = g.colIndex(key);
+        if (c >= 0 && !g.colHidden(c))
+            return c;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool dlgOrder::ProcAddDelMtl(int op)
 {
     if (op == 9)
@@ -368,7 +384,7 @@ bool dlgOrder::ProcAddDelMtl(int op)
     }
     if (!any)
         return false;
-    if (!mdlGridEx::GridDelSelRows(m_grdPage, QString(), 0))
+    if (!mdlGridEx::GridDelSelRows(m_grdPage, QString(), lineLabelColumn(g)))
         return false;
     dropOrphanCodeRows(); // the scanned codes of a deleted goods go with it
     afterLinesChanged();
@@ -393,7 +409,7 @@ bool dlgOrder::ProcAddDelFee(int op)
         return false;
     if (g.selectedRows() == 0 && g.row() >= g.fixedRows() && g.row() < g.rows())
         g.setIsSelected(g.row(), true);
-    if (!mdlGridEx::GridDelSelRows(m_grdPage, QString(), 0))
+    if (!mdlGridEx::GridDelSelRows(m_grdPage, QString(), lineLabelColumn(g)))
         return false;
     afterLinesChanged();
     return true;

@@ -88,7 +88,11 @@ bool costThenProfit(const mdlRpt::RollUpContext &ctx, QString *why, const QStrin
     const std::optional<double> cost = roll.number(QStringLiteral("Select Sum(%1) From %2 Where ObjID=?").arg(column, table), {ctx.objId});
     if (cost && !roll.run(QStringLiteral("Update HTB Set SumCost=? Where ID=?"), {*cost, ctx.objId}))
         return false;
-    return mdlControl::UpdateHTLR(ctx.objId, why);
+    if (!mdlControl::UpdateHTLR(ctx.objId, why))
+        return false;
+    // A contract receipt is money received: the received total that the contract lists and the plan
+    // analysis show moves with it.
+    return ctx.table.compare(QLatin1String("HT_SKB"), Qt::CaseInsensitive) != 0 || mdlControl::UpdateJDFK(ctx.objId, why);
 }
 
 bool rollCost(const mdlRpt::RollUpContext &ctx, QString *why)
@@ -113,7 +117,11 @@ bool rollPaymentOrReceipt(const mdlRpt::RollUpContext &ctx, QString *why)
     if (ctx.table.compare(QLatin1String("HT_FKB"), Qt::CaseInsensitive) == 0 && ctx.recordId > 0
         && !roll.run(QStringLiteral("Update HT_FKB Set FKMoneySJ=FKFBF+FKCLF Where ID=?"), {ctx.recordId}))
         return false;
-    return mdlControl::UpdateHTLR(ctx.objId, why);
+    if (!mdlControl::UpdateHTLR(ctx.objId, why))
+        return false;
+    // A contract receipt is money received: the received total that the contract lists and the plan
+    // analysis show moves with it.
+    return ctx.table.compare(QLatin1String("HT_SKB"), Qt::CaseInsensitive) != 0 || mdlControl::UpdateJDFK(ctx.objId, why);
 }
 
 bool rollReceipt(const mdlRpt::RollUpContext &ctx, QString *why)
@@ -358,7 +366,13 @@ static bool UpdateJDFKUnwatched(int contractId, QString *why)
         && !roll.run(QStringLiteral("Update HTB Set SumExec=?, CurMonExec=?, CurYearExec=? Where ID=?"),
                      {contractNumber(*exec, 0), contractNumber(*exec, 1), contractNumber(*exec, 2), contractId}))
         return false;
-    auto got = roll.open(sums.arg(QStringLiteral("SSMoney"), QStringLiteral("SSDate"), QStringLiteral("HT_SFB")), params);
+    // Money received comes as receipts against the plans and as contract receipts (dated by their BillDate):
+    // both make up the one received total.
+    auto got = roll.open(QStringLiteral("Select Sum(RM), Sum(Case When RD>=? And RD<? Then RM Else 0 End), "
+                                        "Sum(Case When RD>=? And RD<? Then RM Else 0 End) From "
+                                        "(Select SSMoney As RM, SSDate As RD From HT_SFB Where ObjID=? "
+                                        "Union All Select SSMoney, BillDate From HT_SKB Where ObjID=?) As R"),
+                         {p.monthStart, p.now, p.yearStart, p.now, contractId, contractId});
     if (got && !got->IsEOF()) {
         const double all = contractNumber(*got, 0);
         const double base = b->auth < 0.1 ? b->total : b->auth;
