@@ -76,15 +76,17 @@ TEST_F(RecordCommands, RightsRecordAndLogOfEachOperation)
         bool refused;
         const char *record;   // what the editor got; nullptr: no editor
         const char *logCode;  // nullptr: no log row
+        const char *logAction;
     } cases[] = {
-        {"add needs operation 2", 51, 2, true, 0, 1, 1, 0, true, nullptr, nullptr},
-        {"change opens with operation 1", 51, 3, true, 0, 2, 0, 2, false, "2|乙", nullptr},
-        {"copy needs operation 2", 51, 8, true, 0, 1, 1, 0, true, nullptr, nullptr},
-        {"add logs the saved record's code", 50, 2, true, 0, 1, 1, 1, false, "<empty>", "A1"},
-        {"cancelled editor logs nothing", 50, 2, true, 0, 2, 0, 2, false, "<empty>", nullptr},
-        {"change of the grid's row", 50, 3, true, 0, 1, 2, 1, false, "2|乙", "A2"},
-        {"record id wins over the grid", 50, 3, true, 1, 1, 1, 1, false, "1|甲", "A1"},
-        {"change without a grid opens nothing", 50, 3, false, 0, 1, 0, 0, false, nullptr, nullptr},
+        {"add needs operation 2", 51, 2, true, 0, 1, 1, 0, true, nullptr, nullptr, nullptr},
+        {"change opens with operation 1", 51, 3, true, 0, 2, 0, 2, false, "2|乙", nullptr, nullptr},
+        {"copy needs operation 2", 51, 8, true, 0, 1, 1, 0, true, nullptr, nullptr, nullptr},
+        {"copy logs the new record as added", 50, 8, true, 0, 1, 1, 1, false, "2|乙", "A1", "增加"},
+        {"add logs the saved record's code", 50, 2, true, 0, 1, 1, 1, false, "<empty>", "A1", "增加"},
+        {"cancelled editor logs nothing", 50, 2, true, 0, 2, 0, 2, false, "<empty>", nullptr, nullptr},
+        {"change of the grid's row", 50, 3, true, 0, 1, 2, 1, false, "2|乙", "A2", "修改"},
+        {"record id wins over the grid", 50, 3, true, 1, 1, 1, 1, false, "1|甲", "A1", "修改"},
+        {"change without a grid opens nothing", 50, 3, false, 0, 1, 0, 0, false, nullptr, nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +117,8 @@ TEST_F(RecordCommands, RightsRecordAndLogOfEachOperation)
         if (c.logCode) {
             EXPECT_EQ(env.acct.value(QStringLiteral("Select BillCode From Sys_Log Where Action In ('增加','修改') Order By ID Desc")),
                       QString::fromLatin1(c.logCode));
+            EXPECT_EQ(env.acct.value(QStringLiteral("Select Action From Sys_Log Where Action In ('增加','修改') Order By ID Desc")),
+                      QString::fromUtf8(c.logAction));
         }
     }
 }
