@@ -143,6 +143,42 @@ TEST_F(RecordCommands, AddChildOnlyUnderATopLevelRow)
     EXPECT_EQ(rec.last.pid, 1);
 }
 
+// The "新增" box of a main-window add command (新增设备出库/归还, 新增使用记录, 新增维修记录) governs the
+// add: unticked, the command is refused with the rights warning and no editor opens.
+TEST_F(RecordCommands, AnAddCommandObeysItsAddBox)
+{
+    const lwcore::Registry &r = lwcore::Registry::instance();
+    const struct {
+        int id;
+        const char *caption;
+        const char *rights;
+        bool refused;
+    } cases[] = {
+        {1205, "设备出库", "AXAAASASSS", true},
+        {1205, "设备出入库", "AXAAASASSS", true},
+        {1207, "设备试验", "AXAAASASSS", true},
+        {1208, "维修管理", "AXAAASASSS", true},
+        {1208, "维修管理", "AAXXXSXSSS", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " " + c.rights);
+        env.acct.setPerm(50, mdlSystem::kHolderUser, c.id, QString::fromLatin1(c.rights));
+        ASSERT_TRUE(env.acct.loginAs(50, QStringLiteral("clerk")));
+        rec = Recorded();
+        const lwcore::CommandHandler *h = r.command(c.id);
+        ASSERT_NE(h, nullptr);
+        lwcore::CommandRequest req;
+        req.id = c.id;
+        req.caption = QString::fromUtf8(c.caption);
+        lw::ScriptedMsgBox msg;
+        if (c.refused)
+            msg.answer(lw::vbOK);
+        EXPECT_FALSE((*h)(req));
+        EXPECT_EQ(rec.calls, c.refused ? 0 : 1);
+        EXPECT_EQ(msg.count(), c.refused ? 1 : 0);
+    }
+}
+
 TEST_F(RecordCommands, MainWindowCommandsAndThePanelOpenerReachTheEditor)
 {
     const lwcore::Registry &r = lwcore::Registry::instance();
