@@ -89,6 +89,9 @@ public:
     // Permission-group mode: a new user who takes his rights from the selected permission group.
     void ProcGroupUserAdd();
     bool UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable, bool allow);
+    // 重命名 on the holder tree: a user is renamed as a user (his approvals follow him); a folder or a
+    // permission group as a group.
+    void RenameHolder();
     void ProcPermCopyPaste();
     void ProcPermTemplate(int flag);
     void ProcPermTemplateChoose();

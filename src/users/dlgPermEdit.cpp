@@ -10,6 +10,7 @@
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/dialogs/dlgInput.h"
+#include "fields/dialogs/dlgInputDB.h"
 #include "lists/mdlIndex.h"
 #include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeEdit.h"
@@ -323,6 +324,47 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
     return true;
 }
 
+void dlgPerm::RenameHolder()
+{
+    QTreeWidgetItem *node = treeUser->currentItem();
+    const bool usersTree = treeUser->treeTag().toString().compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0;
+    std::shared_ptr<Recordset> rs;
+    if (node && usersTree && gDbAdo)
+        rs = gDbAdo->OpenRsParams(QStringLiteral("Select Code, Name, ParentID From Sys_Users Where ID=?"), {mdlIndex::NodeID(node)});
+    // A folder of the user tree and a permission group are groups.
+    if (!rs || rs->IsEOF() || lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ParentID"))) == 0) {
+        mdlIndex::IndexReName(treeUser, gDbAdo, QString());
+        return;
+    }
+    if (mdlSystem::IsNotValidOperMsg(1034, 3))
+        return;
+    const int id = mdlIndex::NodeID(node);
+    const QString oldName = rs->Text(QStringLiteral("Name"));
+    lwfields::dlgInputDB dlg(this);
+    dlg.Init(QStringLiteral("用户维护"), rs->Text(QStringLiteral("Code")), oldName);
+    dlg.exec();
+    if (dlg.Modal != 1 || dlg.mstrName.trimmed().isEmpty())
+        return;
+    const QString name = dlg.mstrName.trimmed();
+    QString why;
+    if (!mdlUserAdmin::RenameUser(gDbAdo, id, dlg.mstrCode, name, &why)) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("RenameHolder"), QString::number(id), why);
+        lw::MsgBox(QStringLiteral("用户[") + oldName + QStringLiteral("]未能重命名，数据没有改动：") + why, lw::vbExclamation);
+        return;
+    }
+    if (name != oldName)
+        mdlJxc::AddLogInfoEx(name, QStringLiteral("用户设置"), QStringLiteral("重命名用户：") + oldName, true);
+    node->setText(0, name);
+    if (id == m_holder) {
+        m_holderName = name;
+        setWindowTitle(baseCaption());
+    }
+    // The administrator renamed himself: the program goes on under the new name (the approval lists and
+    // the rights look him up by it).
+    if (id == gCurUserID)
+        gCurUserName = name;
+}
+
 bool dlgPerm::checkHolderForTemplate(QTreeWidgetItem *&node, QTreeWidgetItem *&parent)
 {
     node = treeUser->currentItem();
@@ -569,7 +611,7 @@ void dlgPerm::CmdBars_Execute(int id)
             UserDel(treeUser, gDbAdo, QString(), true);
             break;
         case 1038:
-            mdlIndex::IndexReName(treeUser, gDbAdo, QString());
+            RenameHolder();
             break;
         case 1041:
             mdlIndex::IndexMove(treeUser, gDbAdo, 0);

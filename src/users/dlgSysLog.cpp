@@ -15,6 +15,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/dlgPerm.h"
+#include "users/mdlJxcLog.h"
 #include "users/mdlPermRules.h"
 #include "exchange/mdlIO.h"
 
@@ -197,7 +198,13 @@ void dlgSysLog::deleteRows(bool fromMenu)
         lw::MsgBox(mdlPerm::LogRefusalText(action, gCurUserName), lw::vbExclamation);
         return;
     }
+    const int listed = grdPage->rows();
     mdlGridEx::GridDelFromDB(grdPage, gDbAdo, m_table, false, false, 0);
+    // Rows taken out of the log leave a row of their own: who deleted how many, and when (the row's time).
+    // Written whatever the AutoLog setting: the log must not lose rows unseen.
+    const int deleted = listed - grdPage->rows();
+    if (deleted > 0)
+        mdlJxc::AddLogInfoEx(QStringLiteral("系统日志"), QStringLiteral("系统日志"), QStringLiteral("删除日志：%1条").arg(deleted), true);
 }
 
 void dlgSysLog::exportRows(bool fromMenu)

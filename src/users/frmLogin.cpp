@@ -14,6 +14,7 @@
 #include "startup/mdlSystemStartup.h"
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemSession.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,6 +146,10 @@ void frmLogin::loadNamesFromAccountSet()
 {
     if (!gDbAdo || !gDbAdo->IsOpen())
         return;
+    // Users an earlier build left at the top of the user tree are filed below the users' folder first,
+    // so that they are offered and can log in.
+    if (mdlUserAdmin::FileStrayUsers(gDbAdo) < 0)
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("FileStrayUsers"), gDbAdo->GetLastError());
     // Folder rows of the user tree (ParentID 0) can never log in (cmdOK_Click refuses them): offer users only,
     // as every other user list of the system does.
     lwlists::LoadComboListBySql(cmbUserID, gDbAdo,

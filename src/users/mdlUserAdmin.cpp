@@ -1,10 +1,14 @@
 #include "users/mdlUserAdmin.h"
 
 #include "core/SystemConv.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace mdlUserAdmin {
 
@@ -61,7 +65,206 @@ QString adminHolderText(const std::shared_ptr<Quarrydb11> &db, const AdminHolder
     return text;
 }
 
+// The columns that name users for approvals, table by table (each table as the database spells it): the
+// waiting approvers and the deciders of every table with the approval columns (records, bill headers,
+// the approval requests and their history), and the flows' own lists. Read from the database itself, so
+// a record type or bill table added later is covered too. False when the tables cannot be listed.
+struct AdminNamePlace {
+    QString table;
+    QStringList columns;
+};
+
+bool adminNamePlaces(Quarrydb11 &db, QList<AdminNamePlace> *places)
+{
+    std::shared_ptr<Recordset> rs = db.OpenRs(
+        db.GetDbType() == 1 ? QStringLiteral("Select table_name From information_schema.tables "
+                                             "Where table_schema=current_schema() And table_type='BASE TABLE'")
+                            : QStringLiteral("Select name From sqlite_master Where type='table' And name Not Like 'sqlite%'"));
+    if (!rs)
+        return false;
+    QStringList tables;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        tables << rs->Fields(0).Text();
+    // Besides the approval columns every such table has, the flows' lists and the deciders of the history,
+    // which the next decision reads back into the list of who has decided.
+    const QHash<QString, QStringList> own = {
+        {QStringLiteral("oa_flowstep"), {QStringLiteral("AuthManList")}},
+        {QStringLiteral("oa_flowlist"), {QStringLiteral("UserListPerm")}},
+        {QStringLiteral("oa_authstep"), {QStringLiteral("AuthMan")}},
+    };
+    for (const QString &table : std::as_const(tables)) {
+        std::shared_ptr<Recordset> cols = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+        if (!cols)
+            return false;
+        if (!cols->HasField(QStringLiteral("ID")))
+            continue;
+        QStringList wanted = own.value(table.toLower());
+        if (cols->HasField(QStringLiteral("NextAuthMan")))
+            wanted << QStringLiteral("NextAuthMan") << QStringLiteral("AuthEdManList");
+        QStringList present;
+        for (const QString &c : std::as_const(wanted))
+            if (cols->HasField(c))
+                present << c;
+        if (!present.isEmpty())
+            places->append({table, present});
+    }
+    return true;
+}
+
+bool adminIsSeparator(QChar c)
+{
+    return c == QLatin1Char(',') || c == QChar(0xFF0C) || c == QLatin1Char(';') || c == QChar(0xFF1B) || c == QLatin1Char('|')
+           || c.isSpace();
+}
+
 } // namespace
+
+QString RenameInNameList(const QString &list, const QString &from, const QString &to)
+{
+    if (from.isEmpty())
+        return list;
+    QString out;
+    out.reserve(list.size());
+    int i = 0;
+    while (i < list.size()) {
+        if (adminIsSeparator(list.at(i))) {
+            out += list.at(i++);
+            continue;
+        }
+        int end = i;
+        while (end < list.size() && !adminIsSeparator(list.at(end)))
+            ++end;
+        const QString token = list.mid(i, end - i);
+        out += token == from ? to : token;
+        i = end;
+    }
+    return out;
+}
+
+bool RenameUser(const std::shared_ptr<Quarrydb11> &db, int id, const QString &code, const QString &newName, QString *why)
+{
+    auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!db || !db->IsOpen())
+        return fail(QStringLiteral("没有打开的帐套"));
+    const QString name = newName.trimmed();
+    if (name.isEmpty())
+        return fail(QStringLiteral("用户名不能为空"));
+    if (std::any_of(name.begin(), name.end(), adminIsSeparator))
+        return fail(QStringLiteral("用户名中不能有逗号、分号、竖线或空格（审批流程以它们分隔用户名）"));
+    std::shared_ptr<Recordset> rs = db->OpenRsParams(QStringLiteral("Select Name From Sys_Users Where ID=?"), {id});
+    if (!rs)
+        return fail(db->GetLastError());
+    if (rs->IsEOF())
+        return fail(QStringLiteral("该用户已不存在"));
+    const QString oldName = rs->Text(QStringLiteral("Name"));
+    if (name != oldName) {
+        rs = db->OpenRsParams(QStringLiteral("Select Count(*) From Sys_Users Where Name=? And ID<>?"), {name, id});
+        if (!rs)
+            return fail(db->GetLastError());
+        if (!rs->IsEOF() && lwconv::leadingLongOrZero(rs->Fields(0).Text()) > 0)
+            return fail(QStringLiteral("用户[") + name + QStringLiteral("]已经存在"));
+    }
+    QList<AdminNamePlace> places;
+    if (name != oldName && !oldName.isEmpty() && !adminNamePlaces(*db, &places))
+        return fail(db->GetLastError());
+
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return fail(db->GetLastError());
+    if (!db->ExecParams(QStringLiteral("Update Sys_Users Set Name=?, Code=? Where ID=?"), {name, code, id}))
+        return fail(db->GetLastError());
+    for (const AdminNamePlace &place : std::as_const(places)) {
+        QStringList likes;
+        QVariantList params;
+        for (const QString &c : place.columns) {
+            likes << c + QStringLiteral(" Like ?");
+            params << QStringLiteral("%") + oldName + QStringLiteral("%");
+        }
+        rs = db->OpenRsParams(QStringLiteral("Select ID, ") + place.columns.join(QStringLiteral(", ")) + QStringLiteral(" From ")
+                                  + place.table + QStringLiteral(" Where ") + likes.join(QStringLiteral(" Or ")),
+                              params);
+        if (!rs)
+            return fail(db->GetLastError());
+        QList<QVariantList> updates;
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            QVariantList values;
+            bool changed = false;
+            for (const QString &c : place.columns) {
+                const QVariant before = rs->Value(c);
+                const QString after = RenameInNameList(before.toString(), oldName, name);
+                changed = changed || (!before.isNull() && after != before.toString());
+                values << (before.isNull() ? before : QVariant(after));
+            }
+            if (changed)
+                updates << (values << rs->Value(QStringLiteral("ID")));
+        }
+        QStringList sets;
+        for (const QString &c : place.columns)
+            sets << c + QStringLiteral("=?");
+        const QString update = QStringLiteral("Update ") + place.table + QStringLiteral(" Set ") + sets.join(QStringLiteral(", "))
+                               + QStringLiteral(" Where ID=?");
+        for (const QVariantList &values : std::as_const(updates))
+            if (!db->ExecParams(update, values))
+                return fail(db->GetLastError());
+    }
+    if (!tx.commit())
+        return fail(db->GetLastError());
+    return true;
+}
+
+int FileStrayUsers(const std::shared_ptr<Quarrydb11> &db)
+{
+    if (!db || !db->IsOpen())
+        return -1;
+    std::shared_ptr<Recordset> rs = db->OpenRs(QStringLiteral(
+        "Select T.ID, T.ParentID, T.Code, T.UserName, T.Pwd, T.PermID, T.UserAuthID, T.GroupID, "
+        "(Select Count(*) From Sys_Users As C Where C.ParentID=T.ID) As Below "
+        "From Sys_Users As T Where T.ParentID Is Null Or T.ParentID=0 Order By T.ID"));
+    if (!rs)
+        return -1;
+    QList<int> strays;
+    int folderWithUsers = 0;
+    int bareFolder = 0;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const int id = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")));
+        const bool holdsUsers = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("Below"))) > 0;
+        bool userData = rs->Value(QStringLiteral("ParentID")).isNull();
+        for (const char *c : {"Code", "UserName", "Pwd"})
+            userData = userData || !rs->Text(QString::fromLatin1(c)).trimmed().isEmpty();
+        for (const char *c : {"PermID", "UserAuthID", "GroupID"})
+            userData = userData || lwconv::leadingLongOrZero(rs->Text(QString::fromLatin1(c))) > 0;
+        if (!holdsUsers && userData)
+            strays << id;
+        else if (holdsUsers && folderWithUsers == 0)
+            folderWithUsers = id;
+        else if (!holdsUsers && bareFolder == 0)
+            bareFolder = id;
+    }
+    if (strays.isEmpty())
+        return 0;
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return -1;
+    int folder = folderWithUsers > 0 ? folderWithUsers : bareFolder;
+    if (folder <= 0) {
+        const qint64 id = db->NextId(QStringLiteral("Sys_Users"));
+        if (id <= 0
+            || !db->ExecParams(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, OrderNo) Values (?, '', ?, '', 0, 0)"),
+                               {id, QStringLiteral("用户")}))
+            return -1;
+        folder = int(id);
+    }
+    for (int id : std::as_const(strays))
+        if (!db->ExecParams(QStringLiteral("Update Sys_Users Set ParentID=? Where ID=?"), {folder, id}))
+            return -1;
+    if (!tx.commit())
+        return -1;
+    return int(strays.size());
+}
 
 QString ModeSwitchQuestion(const std::shared_ptr<Quarrydb11> &db, int toMode)
 {

@@ -38,4 +38,24 @@ QString DeleteHolderQuestion(const std::shared_ptr<Quarrydb11> &db, bool group, 
 // top folder (a parent of 0 or of a row that is gone would make the user a folder nobody can log in as).
 int FileUnder(const std::shared_ptr<Quarrydb11> &db, int parentId);
 
+// `list` (names separated by commas, blanks, semicolons or bars, as the approval columns keep them) with
+// every whole name `from` replaced by `to`; the separators stay as they are, a name that merely contains
+// `from` is left alone.
+QString RenameInNameList(const QString &list, const QString &from, const QString &to);
+
+// Renames user `id` to `name` with the code `code`, and carries the new name into every place where the
+// approvals name him: the approvers of the flow steps, who may start a flow, the waiting approvers and
+// the deciders of every record and bill (the tables with the approval columns, the approval requests
+// and their history). The makers' columns (BillMan and the like) keep the old name as history. All in
+// one unit of work: false, with the reason in *why and nothing changed, when the name is empty or taken,
+// the user is gone, or a write fails.
+bool RenameUser(const std::shared_ptr<Quarrydb11> &db, int id, const QString &code, const QString &name, QString *why);
+
+// Users an earlier build filed at the top of the user tree (ParentID 0 or NULL: taken for folders, so
+// they could not log in) are filed below the users' top folder. A top-level row counts as such a user
+// when nothing hangs below it and it holds a user's data (a password, code, full name, permission group
+// or template) or its ParentID is NULL; a bare folder stays a folder. Answers how many were filed, -1
+// when the table cannot be read or written (nothing is changed then).
+int FileStrayUsers(const std::shared_ptr<Quarrydb11> &db);
+
 } // namespace mdlUserAdmin

@@ -76,15 +76,17 @@ TEST_F(RecordCommands, RightsRecordAndLogOfEachOperation)
         bool refused;
         const char *record;   // what the editor got; nullptr: no editor
         const char *logCode;  // nullptr: no log row
+        const char *logAction;
     } cases[] = {
-        {"add needs operation 2", 51, 2, true, 0, 1, 1, 0, true, nullptr, nullptr},
-        {"change opens with operation 1", 51, 3, true, 0, 2, 0, 2, false, "2|乙", nullptr},
-        {"copy needs operation 2", 51, 8, true, 0, 1, 1, 0, true, nullptr, nullptr},
-        {"add logs the saved record's code", 50, 2, true, 0, 1, 1, 1, false, "<empty>", "A1"},
-        {"cancelled editor logs nothing", 50, 2, true, 0, 2, 0, 2, false, "<empty>", nullptr},
-        {"change of the grid's row", 50, 3, true, 0, 1, 2, 1, false, "2|乙", "A2"},
-        {"record id wins over the grid", 50, 3, true, 1, 1, 1, 1, false, "1|甲", "A1"},
-        {"change without a grid opens nothing", 50, 3, false, 0, 1, 0, 0, false, nullptr, nullptr},
+        {"add needs operation 2", 51, 2, true, 0, 1, 1, 0, true, nullptr, nullptr, nullptr},
+        {"change opens with operation 1", 51, 3, true, 0, 2, 0, 2, false, "2|乙", nullptr, nullptr},
+        {"copy needs operation 2", 51, 8, true, 0, 1, 1, 0, true, nullptr, nullptr, nullptr},
+        {"copy logs the new record as added", 50, 8, true, 0, 1, 1, 1, false, "2|乙", "A1", "增加"},
+        {"add logs the saved record's code", 50, 2, true, 0, 1, 1, 1, false, "<empty>", "A1", "增加"},
+        {"cancelled editor logs nothing", 50, 2, true, 0, 2, 0, 2, false, "<empty>", nullptr, nullptr},
+        {"change of the grid's row", 50, 3, true, 0, 1, 2, 1, false, "2|乙", "A2", "修改"},
+        {"record id wins over the grid", 50, 3, true, 1, 1, 1, 1, false, "1|甲", "A1", "修改"},
+        {"change without a grid opens nothing", 50, 3, false, 0, 1, 0, 0, false, nullptr, nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +117,8 @@ TEST_F(RecordCommands, RightsRecordAndLogOfEachOperation)
         if (c.logCode) {
             EXPECT_EQ(env.acct.value(QStringLiteral("Select BillCode From Sys_Log Where Action In ('增加','修改') Order By ID Desc")),
                       QString::fromLatin1(c.logCode));
+            EXPECT_EQ(env.acct.value(QStringLiteral("Select Action From Sys_Log Where Action In ('增加','修改') Order By ID Desc")),
+                      QString::fromUtf8(c.logAction));
         }
     }
 }
@@ -137,6 +141,42 @@ TEST_F(RecordCommands, AddChildOnlyUnderATopLevelRow)
     grid.setRow(1);
     EXPECT_EQ(mdlRpt::ObjectAddEdit(a), 1);
     EXPECT_EQ(rec.last.pid, 1);
+}
+
+// The "新增" box of a main-window add command (新增设备出库/归还, 新增使用记录, 新增维修记录) governs the
+// add: unticked, the command is refused with the rights warning and no editor opens.
+TEST_F(RecordCommands, AnAddCommandObeysItsAddBox)
+{
+    const lwcore::Registry &r = lwcore::Registry::instance();
+    const struct {
+        int id;
+        const char *caption;
+        const char *rights;
+        bool refused;
+    } cases[] = {
+        {1205, "设备出库", "AXAAASASSS", true},
+        {1205, "设备出入库", "AXAAASASSS", true},
+        {1207, "设备试验", "AXAAASASSS", true},
+        {1208, "维修管理", "AXAAASASSS", true},
+        {1208, "维修管理", "AAXXXSXSSS", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " " + c.rights);
+        env.acct.setPerm(50, mdlSystem::kHolderUser, c.id, QString::fromLatin1(c.rights));
+        ASSERT_TRUE(env.acct.loginAs(50, QStringLiteral("clerk")));
+        rec = Recorded();
+        const lwcore::CommandHandler *h = r.command(c.id);
+        ASSERT_NE(h, nullptr);
+        lwcore::CommandRequest req;
+        req.id = c.id;
+        req.caption = QString::fromUtf8(c.caption);
+        lw::ScriptedMsgBox msg;
+        if (c.refused)
+            msg.answer(lw::vbOK);
+        EXPECT_FALSE((*h)(req));
+        EXPECT_EQ(rec.calls, c.refused ? 0 : 1);
+        EXPECT_EQ(msg.count(), c.refused ? 1 : 0);
+    }
 }
 
 TEST_F(RecordCommands, MainWindowCommandsAndThePanelOpenerReachTheEditor)

@@ -169,7 +169,8 @@ TEST_F(SysLogViewer, EveryWayToDeleteOrExportNeedsTheSameRights)
             v->dtpStart->setDateTime(kLogFrom);
             v->dtpEnd->setDateTime(kLogTo);
             v->LoadSysLog();
-            const int before = env.value(QStringLiteral("Select Count(*) From Sys_Log")).toInt();
+            const int before =
+                env.value(QStringLiteral("Select Count(*) From Sys_Log Where Action Is Null Or Action Not Like '删除日志%'")).toInt();
             v->grdPage->setRow(v->grdPage->fixedRows());
             v->grdPage->setIsSelected(v->grdPage->fixedRows(), true);
             lw::ScriptedMsgBox msg;
@@ -185,7 +186,9 @@ TEST_F(SysLogViewer, EveryWayToDeleteOrExportNeedsTheSameRights)
                 v->CmdBars_Execute(w.del ? 1 : 2);
             else
                 v->tbrTop_ButtonClick(w.del ? QStringLiteral("Delete") : QStringLiteral("Export"));
-            const int after = env.value(QStringLiteral("Select Count(*) From Sys_Log")).toInt();
+            // The row that records a deletion is not counted: what is compared is the rows listed before.
+            const int after =
+                env.value(QStringLiteral("Select Count(*) From Sys_Log Where Action Is Null Or Action Not Like '删除日志%'")).toInt();
             if (!u.allowed) {
                 ASSERT_EQ(msg.count(), 1);
                 const QString expected = QStringLiteral("用户") + QString::fromLatin1(u.name)
@@ -209,6 +212,51 @@ TEST_F(SysLogViewer, EveryWayToDeleteOrExportNeedsTheSameRights)
             mdlIO::SetExportChooser({});
             v.reset();
         }
+    }
+}
+
+// Deleting rows of the log leaves a row that says who deleted how many and when; a cancelled deletion
+// leaves none.
+TEST_F(SysLogViewer, DeletingRowsIsLogged)
+{
+    const struct {
+        const char *what;
+        int selected;
+        int answer;
+        const char *logged; // nullptr: no row
+    } cases[] = {
+        {"two rows", 2, lw::vbYes, "系统日志|系统日志|删除日志：2条|Admin"},
+        {"one row", 1, lw::vbYes, "系统日志|系统日志|删除日志：1条|Admin"},
+        {"cancelled", 1, lw::vbNo, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        env.exec(QStringLiteral("Delete From Sys_Log"));
+        for (int k = 1; k <= 3; ++k)
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Sys_Log (Operation, Action, LoginUserName, OccurTime) "
+                                                "Values ('登录', 'row', 'Admin', ?)"),
+                                 {kLogFrom.addDays(k)}));
+        openViewer();
+        v->dtpStart->setDateTime(kLogFrom);
+        v->dtpEnd->setDateTime(kLogTo);
+        ASSERT_TRUE(v->LoadSysLog());
+        ASSERT_GE(v->grdPage->rows() - v->grdPage->fixedRows(), c.selected);
+        v->grdPage->setRow(v->grdPage->fixedRows());
+        for (int k = 0; k < c.selected; ++k)
+            v->grdPage->setIsSelected(v->grdPage->fixedRows() + k, true);
+        {
+            lw::ScriptedMsgBox msg;
+            msg.answer(c.answer);
+            v->tbrTop_ButtonClick(QStringLiteral("Delete"));
+        }
+        const QString row = env.firstRow(QStringLiteral("Select BillCode, Operation, Action, LoginUserName From Sys_Log "
+                                                        "Where Action Like '删除日志%'"));
+        EXPECT_EQ(row, c.logged ? QString::fromUtf8(c.logged) : QStringLiteral("<no row>"));
+        if (c.logged) {
+            EXPECT_FALSE(env.value(QStringLiteral("Select OccurTime From Sys_Log Where Action Like '删除日志%'")).isEmpty());
+        }
+        v->Form_Unload();
+        v.reset();
     }
 }
 

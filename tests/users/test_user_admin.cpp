@@ -1,9 +1,12 @@
 // The administrator's work on users as he sets up the program: adding users in every way the program
 // offers, and whether the user can then log in and shows in the lists of users.
 #include "AccountEnv.h"
+#include "ModalDriver.h"
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
+#include "fields/dialogs/dlgInputDB.h"
 #include "core/mdlString.h"
 #include "fields/ControlItem.h"
 #include "platform/db/Quarrydb11.h"
@@ -17,6 +20,7 @@
 #include "users/dlgPwd.h"
 #include "users/frmLogin.h"
 #include "users/mdlSystemPerm.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QAction>
 #include <QApplication>
@@ -423,6 +427,137 @@ TEST_F(UserAdmin, AdministratorActionsAreLogged)
                   QString::fromUtf8(c.row));
         EXPECT_FALSE(env.value(QStringLiteral("Select OccurTime From Sys_Log Order By ID Desc")).isEmpty());
     }
+}
+
+// Renaming a user in the permission manager carries him through his approvals: the flows' steps and
+// starters, the approvers that cards and bills wait for, and who has decided (read back at the next
+// decision); the makers stay as history, and a user whose name merely starts the same is left alone. A
+// name that is taken is refused with nothing changed. The dialog and the log speak of a user.
+TEST_F(UserAdmin, RenamingAUserCarriesHisApprovals)
+{
+    env.addUser(5, QStringLiteral("ckgl"), QStringLiteral("pw"));
+    env.addUser(6, QStringLiteral("ckgl2"), QStringLiteral("pw"));
+    for (const char *sql : {
+             "Insert Into OA_FlowList (ID, GroupID, Name, DBID, UserListPerm) Values (1, 1, '资产登记审批', 5101, 'zcgl,ckgl, ckgl2')",
+             "Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (1, 1, 1, '仓库审核', 'ckgl,'), "
+             "(2, 1, 2, '终审', 'Admin,')",
+             "Insert Into EquipMent (ID, Code, Name, BillMan, FlowID, NextAuthMan, AuthEdManList) Values "
+             "(1, 'ZC1', '图形工作站', 'zcgl', 1, 'ckgl,', ','), (2, 'ZC2', '数控车床', 'ckgl', 1, 'Admin,', 'ckgl,')",
+             "Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, BillMan, AuthMan, NextAuthMan, AuthEdManList) Values "
+             "(1, 1, 5101, 1, 'zcgl', 'zcgl', 'ckgl,', ','), (2, 2, 5101, 1, 'ckgl', 'ckgl', 'Admin,', 'ckgl,')",
+             "Insert Into OA_AuthStep (ID, DBID, FlowID, ObjID, StepNo, StepName, AuthMan, AuthResult, NextAuthMan) Values "
+             "(1, 5101, 1, 1, 0, '发起申请', '', '提交', 'ckgl,'), (2, 5101, 1, 2, 1, '仓库审核', 'ckgl', '通过', 'Admin,')",
+             "Insert Into JXC_Order (ID, Code, BillMan, NextAuthMan, AuthEdManList) Values (1, 'CG1', 'ckgl', 'ckgl2,ckgl,', 'ckgl2,')",
+         })
+        ASSERT_TRUE(env.exec(QString::fromUtf8(sql))) << sql;
+    env.exec(QStringLiteral("Delete From Sys_Log"));
+    gUsePermGroup = 0;
+    perm = std::make_unique<dlgPerm>();
+    perm->Form_Load();
+    perm->treeUser->setCurrentItem(perm->treeUser->node(QStringLiteral("5K")));
+    ASSERT_NE(perm->treeUser->currentItem(), nullptr);
+
+    auto rename = [this](const QString &to, QString *caption) {
+        const auto guard = std::make_unique<lwtest::ModalGuard>([to, caption](QWidget *w) {
+            auto *dlg = qobject_cast<lwfields::dlgInputDB *>(w);
+            if (!dlg)
+                return false;
+            *caption = dlg->windowTitle();
+            dlg->txtName->setText(to);
+            dlg->cmdOK_Click();
+            return true;
+        });
+        perm->CmdBars_Execute(1038);
+    };
+    QString caption;
+    rename(QStringLiteral("cangku"), &caption);
+    EXPECT_EQ(caption, QStringLiteral("用户维护"));
+    EXPECT_EQ(perm->treeUser->node(QStringLiteral("5K"))->text(0), QStringLiteral("cangku"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select BillCode, Operation, Action, LoginUserName From Sys_Log Order By ID Desc")),
+              QStringLiteral("cangku|用户设置|重命名用户：ckgl|Admin"));
+
+    const struct {
+        const char *sql;
+        const char *value;
+    } places[] = {
+        {"Select Name From Sys_Users Where ID=5", "cangku"},
+        {"Select Name From Sys_Users Where ID=6", "ckgl2"},
+        {"Select AuthManList From OA_FlowStep Where ID=1", "cangku,"},
+        {"Select AuthManList From OA_FlowStep Where ID=2", "Admin,"},
+        {"Select UserListPerm From OA_FlowList Where ID=1", "zcgl,cangku, ckgl2"},
+        {"Select NextAuthMan From EquipMent Where ID=1", "cangku,"},
+        {"Select AuthEdManList From EquipMent Where ID=2", "cangku,"},
+        {"Select BillMan From EquipMent Where ID=2", "ckgl"},
+        {"Select NextAuthMan From OA_FlowAuthList Where ID=1", "cangku,"},
+        {"Select AuthEdManList From OA_FlowAuthList Where ID=2", "cangku,"},
+        {"Select BillMan From OA_FlowAuthList Where ID=2", "ckgl"},
+        {"Select NextAuthMan From OA_AuthStep Where ID=1", "cangku,"},
+        {"Select AuthMan From OA_AuthStep Where ID=2", "cangku"},
+        {"Select NextAuthMan From JXC_Order Where ID=1", "ckgl2,cangku,"},
+        {"Select AuthEdManList From JXC_Order Where ID=1", "ckgl2,"},
+        {"Select BillMan From JXC_Order Where ID=1", "ckgl"},
+    };
+    for (const auto &p : places)
+        EXPECT_EQ(env.value(QString::fromUtf8(p.sql)), QString::fromUtf8(p.value)) << p.sql;
+
+    // A name another user has: refused, named, nothing changed.
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        rename(QStringLiteral("ckgl2"), &caption);
+        ASSERT_GT(msg.count(), 0);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("用户[ckgl2]已经存在"))) << msg.last().text.toStdString();
+    }
+    for (const auto &p : places)
+        EXPECT_EQ(env.value(QString::fromUtf8(p.sql)), QString::fromUtf8(p.value)) << p.sql;
+    EXPECT_EQ(perm->treeUser->node(QStringLiteral("5K"))->text(0), QStringLiteral("cangku"));
+}
+
+// Whole names only, whatever separates them; the separators stay as they were.
+TEST(UserNameLists, RenameReplacesWholeNames)
+{
+    const struct {
+        const char *list;
+        const char *expected;
+    } cases[] = {
+        {"ckgl,", "cangku,"},
+        {"Admin,ckgl,", "Admin,cangku,"},
+        {"ckgl2,ckgl,xckgl,", "ckgl2,cangku,xckgl,"},
+        {"zcgl， ckgl；Admin|ckgl", "zcgl， cangku；Admin|cangku"},
+        {"[所有人]", "[所有人]"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mdlUserAdmin::RenameInNameList(QString::fromUtf8(c.list), QStringLiteral("ckgl"), QStringLiteral("cangku")),
+                  QString::fromUtf8(c.expected))
+            << c.list;
+}
+
+// Users an earlier build filed at the top of the user tree are filed below the users' folder when the
+// login form opens, and can log in; a bare folder stays a folder.
+TEST_F(UserAdmin, UsersLeftAtTheTopCanLogInAgain)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, OrderNo) Values "
+                                        "(7, '', 'top1', ?, 0, 7), (8, 'top2', 'top2', '', Null, 8), (9, '', '空分组', '', 0, 9)"),
+                         {mdlString::EncodePwd(QStringLiteral("pw"))}));
+    const struct {
+        const char *name;
+        const char *pwd;
+        bool logsIn;
+        const char *parent;
+    } cases[] = {
+        {"top1", "pw", true, "1"},
+        {"top2", "", true, "1"},
+        {"空分组", "", false, "0"},
+        {"Admin", "", true, "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(logsIn(QString::fromUtf8(c.name), QString::fromUtf8(c.pwd)), c.logsIn);
+        EXPECT_EQ(env.value(QStringLiteral("Select ParentID From Sys_Users Where Name=?"), {QString::fromUtf8(c.name)}),
+                  QString::fromUtf8(c.parent));
+    }
+    EXPECT_EQ(mdlUserAdmin::FileStrayUsers(gDbAdo), 0) << "filed once";
 }
 
 } // namespace

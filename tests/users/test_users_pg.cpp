@@ -22,6 +22,7 @@
 #include "users/frmLogin.h"
 #include "users/dlgSysLog.h"
 #include "users/mdlSystemPerm.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -194,6 +195,53 @@ TEST_F(UsersPg, AnAddedUserCanLogIn)
         form.txtPwd->setText(QStringLiteral("pw"));
         EXPECT_TRUE(form.cmdOK_Click());
     }
+}
+
+// On the server too a rename carries the user through his approvals in one unit of work (the tables found
+// in the server's catalogue), refuses a taken name, and users left at the top of the user tree are filed
+// below the users' folder.
+TEST_F(UsersPg, RenamingAUserCarriesHisApprovals)
+{
+    for (const char *sql : {
+             "Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, OrderNo) Values (5, 'ckgl', 'ckgl', '', 1, 5), "
+             "(6, 'ckgl2', 'ckgl2', '', 1, 6), (7, 'top', 'top', '', 0, 7)",
+             "Insert Into OA_FlowList (ID, GroupID, Name, DBID, UserListPerm) Values (1, 1, '资产登记审批', 5101, 'zcgl,ckgl,')",
+             "Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (1, 1, 1, '仓库审核', 'ckgl,')",
+             "Insert Into EquipMent (ID, Code, Name, BillMan, FlowID, NextAuthMan, AuthEdManList) Values "
+             "(1, 'ZC1', '图形工作站', 'ckgl', 1, 'ckgl2,ckgl,', 'ckgl,')",
+             "Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, BillMan, NextAuthMan, AuthEdManList) Values "
+             "(1, 1, 5101, 1, 'ckgl', 'ckgl,', ',')",
+             "Insert Into OA_AuthStep (ID, DBID, FlowID, ObjID, StepNo, StepName, AuthMan, AuthResult, NextAuthMan) Values "
+             "(1, 5101, 1, 1, 1, '仓库审核', 'ckgl', '通过', 'ckgl,')",
+             "Insert Into JXC_Order (ID, Code, BillMan, NextAuthMan) Values (1, 'CG1', 'ckgl', 'ckgl,')",
+         })
+        ASSERT_TRUE(gDbAdo->ExecSql(QString::fromUtf8(sql))) << sql << gDbAdo->GetLastError().toStdString();
+    QString why;
+    ASSERT_TRUE(mdlUserAdmin::RenameUser(gDbAdo, 5, QStringLiteral("cangku"), QStringLiteral("cangku"), &why)) << why.toStdString();
+    EXPECT_FALSE(mdlUserAdmin::RenameUser(gDbAdo, 5, QStringLiteral("x"), QStringLiteral("ckgl2"), &why));
+    EXPECT_EQ(why, QStringLiteral("用户[ckgl2]已经存在"));
+    const struct {
+        const char *sql;
+        const char *value;
+    } places[] = {
+        {"Select Name From Sys_Users Where ID=5", "cangku"},
+        {"Select Code From Sys_Users Where ID=5", "cangku"},
+        {"Select UserListPerm From OA_FlowList Where ID=1", "zcgl,cangku,"},
+        {"Select AuthManList From OA_FlowStep Where ID=1", "cangku,"},
+        {"Select NextAuthMan From EquipMent Where ID=1", "ckgl2,cangku,"},
+        {"Select AuthEdManList From EquipMent Where ID=1", "cangku,"},
+        {"Select BillMan From EquipMent Where ID=1", "ckgl"},
+        {"Select NextAuthMan From OA_FlowAuthList Where ID=1", "cangku,"},
+        {"Select AuthMan From OA_AuthStep Where ID=1", "cangku"},
+        {"Select NextAuthMan From OA_AuthStep Where ID=1", "cangku,"},
+        {"Select NextAuthMan From JXC_Order Where ID=1", "cangku,"},
+    };
+    for (const auto &p : places)
+        EXPECT_EQ(value(QString::fromUtf8(p.sql)), QString::fromUtf8(p.value)) << p.sql;
+
+    EXPECT_EQ(mdlUserAdmin::FileStrayUsers(gDbAdo), 1);
+    EXPECT_EQ(value(QStringLiteral("Select ParentID From Sys_Users Where ID=7")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("Select ParentID From Sys_Users Where ID=1")), QStringLiteral("0"));
 }
 
 } // namespace

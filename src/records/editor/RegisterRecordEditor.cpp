@@ -28,9 +28,13 @@ QString recordArgText(const QVariantList &args, int i)
     return i < args.size() && args[i].isValid() ? args[i].toString() : QString();
 }
 
-// A main-window command that adds one record and lets the active window have the id too.
-bool addRecordCommand(int gridType, const char *table, int msgId, int parent)
+// A main-window command that adds one record and lets the active window have the id too. The record is
+// added under the right of its list (`msgId`); the "新增" box the rights editor shows for the command
+// itself (新增维修记录 and the like) must allow it as well, or the box would govern nothing.
+bool addRecordCommand(int command, int gridType, const char *table, int msgId, int parent)
 {
+    if (mdlSystem::IsNotValidOperMsg(command, 2))
+        return false;
     mdlRpt::AddEditArgs a;
     a.operType = 2;
     a.parentId = parent;
@@ -203,11 +207,11 @@ void registerRecordEditor()
     lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"), browserRecordCommand);
     r.addCommand(1205, [](const lwcore::CommandRequest &req) {
         if (req.caption == QStringLiteral("设备出库"))
-            return addRecordCommand(6027, "Equip_IOM", 217338, 0);
-        return addRecordCommand(6073, "Equip_IOM", 221338, 0);
+            return addRecordCommand(1205, 6027, "Equip_IOM", 217338, 0);
+        return addRecordCommand(1205, 6073, "Equip_IOM", 221338, 0);
     });
-    r.addCommand(1207, [](const lwcore::CommandRequest &) { return addRecordCommand(6026, "Equip_SYM", 218138, 0); });
-    r.addCommand(1208, [](const lwcore::CommandRequest &) { return addRecordCommand(6003, "Equip_WX", 218038, -1); });
+    r.addCommand(1207, [](const lwcore::CommandRequest &) { return addRecordCommand(1207, 6026, "Equip_SYM", 218138, 0); });
+    r.addCommand(1208, [](const lwcore::CommandRequest &) { return addRecordCommand(1208, 6003, "Equip_WX", 218038, -1); });
 }
 
 } // namespace mdlSystem

@@ -234,7 +234,8 @@ int ObjectAddEdit(const AddEditArgs &a)
             return 0;
         sql = QStringLiteral("Select * From %1 Where ID=? Order By ID").arg(a.tableName);
         params << recordId;
-        action = QStringLiteral("修改");
+        // 类似 opens the record to copy from, but what it saves is a new record.
+        action = a.operType == 8 ? QStringLiteral("增加") : QStringLiteral("修改");
     }
     const std::shared_ptr<Quarrydb11> db = a.db ? a.db : gDbAdo;
     std::shared_ptr<Recordset> rs = db ? (params.isEmpty() ? db->OpenRs(sql) : db->OpenRsParams(sql, params)) : nullptr;
