@@ -43,6 +43,7 @@ dlgReCode::dlgReCode(QWidget *parent) : QDialog(parent)
     auto *root = new QVBoxLayout(this);
 
     auto *range = new QGroupBox(QStringLiteral("编码范围"), this);
+    range->setObjectName(QStringLiteral("frameRange"));
     auto *rangeLay = new QHBoxLayout(range);
     auto *rangeGroup = new QButtonGroup(this);
     const char16_t *rangeCaptions[] = {u"全部", u"选定行"};
@@ -53,6 +54,7 @@ dlgReCode::dlgReCode(QWidget *parent) : QDialog(parent)
         connect(optRange[i], &QRadioButton::clicked, this, [this, i] { mlngRange = i; });
     }
     auto *field = new QGroupBox(QStringLiteral("重编编码 字段"), this);
+    field->setObjectName(QStringLiteral("frameField"));
     auto *fieldLay = new QHBoxLayout(field);
     auto *fieldGroup = new QButtonGroup(this);
     const char16_t *fieldCaptions[] = {u"编码Code", u"条码BarCode"};
@@ -67,6 +69,7 @@ dlgReCode::dlgReCode(QWidget *parent) : QDialog(parent)
     root->addLayout(top);
 
     auto *rules = new QGroupBox(QStringLiteral("编码规则"), this);
+    rules->setObjectName(QStringLiteral("frameRule"));
     auto *rulesLay = new QGridLayout(rules);
     auto *ruleGroup = new QButtonGroup(this);
     optReCodeType[0] = new QRadioButton(QStringLiteral("&1.按前最加前缀"), rules);
@@ -76,29 +79,41 @@ dlgReCode::dlgReCode(QWidget *parent) : QDialog(parent)
     txtCodeLen->setMaximumWidth(60);
     rulesLay->addWidget(optReCodeType[0], 0, 0);
     rulesLay->addWidget(txtPreCode, 0, 1);
-    rulesLay->addWidget(new QLabel(QStringLiteral("编码长度为"), rules), 0, 2);
+    auto *lblCodeLen = new QLabel(QStringLiteral("编码长度为"), rules);
+    lblCodeLen->setObjectName(QStringLiteral("lblCodeLen"));
+    rulesLay->addWidget(lblCodeLen, 0, 2);
     rulesLay->addWidget(txtCodeLen, 0, 3);
     optReCodeType[1] = new QRadioButton(QStringLiteral("&2.改变Code字段，Code=CodeEx"), rules);
     chkAddTpye[0] = new QCheckBox(QStringLiteral("+"), rules);
+    chkAddTpye[0]->setObjectName(QStringLiteral("chkAddTpye"));
     rulesLay->addWidget(optReCodeType[1], 1, 0);
     rulesLay->addWidget(chkAddTpye[0], 1, 1);
-    rulesLay->addWidget(new QLabel(QStringLiteral("ID,针对商品资料编码"), rules), 1, 2, 1, 2);
+    auto *lblAddID0 = new QLabel(QStringLiteral("ID,针对商品资料编码"), rules);
+    lblAddID0->setObjectName(QStringLiteral("lblAddID"));
+    rulesLay->addWidget(lblAddID0, 1, 2, 1, 2);
     optReCodeType[2] = new QRadioButton(QStringLiteral("&3.改变CodeEx字段，CodeEx=Code"), rules);
     chkAddTpye[1] = new QCheckBox(QStringLiteral("+"), rules);
+    chkAddTpye[1]->setObjectName(QStringLiteral("chkAddTpye"));
     rulesLay->addWidget(optReCodeType[2], 2, 0);
     rulesLay->addWidget(chkAddTpye[1], 2, 1);
-    rulesLay->addWidget(new QLabel(QStringLiteral("ID,针对商品资料编码"), rules), 2, 2, 1, 2);
+    auto *lblAddID1 = new QLabel(QStringLiteral("ID,针对商品资料编码"), rules);
+    lblAddID1->setObjectName(QStringLiteral("lblAddID"));
+    rulesLay->addWidget(lblAddID1, 2, 2, 1, 2);
     for (int i = 0; i < 3; ++i)
         ruleGroup->addButton(optReCodeType[i], i);
     root->addWidget(rules);
 
     chkReCodeNull = new QCheckBox(QStringLiteral("只对空编码重新编码"), this);
+    chkReCodeNull->setObjectName(QStringLiteral("chkReCodeNull"));
     connect(chkReCodeNull, &QCheckBox::clicked, this, [this](bool on) { mlngReCodeNull = on ? 1 : 0; });
     chkStartNo = new QCheckBox(QStringLiteral("应用起始编号"), this);
+    chkStartNo->setObjectName(QStringLiteral("chkStartNo"));
     txtStartNo = new QLineEdit(this);
     txtStartNo->setMaximumWidth(100);
     chkRecodeAutoExport = new QCheckBox(QStringLiteral("重新编码完毕后，自动导出编码对照表到Excel"), this);
+    chkRecodeAutoExport->setObjectName(QStringLiteral("chkRecodeAutoExport"));
     chkReCodeGroup = new QCheckBox(QStringLiteral("重新编码自动加上所在分组编码作为前缀"), this);
+    chkReCodeGroup->setObjectName(QStringLiteral("chkReCodeGroup"));
     auto *startRow = new QHBoxLayout;
     startRow->addWidget(chkReCodeNull);
     startRow->addStretch(1);
@@ -109,6 +124,8 @@ dlgReCode::dlgReCode(QWidget *parent) : QDialog(parent)
     root->addWidget(chkReCodeGroup);
     auto *note1 = new QLabel(QStringLiteral("注意：对于商品资料编码，Code必须唯一，可以采用规则2或者3快速生成编码规则"), this);
     auto *note2 = new QLabel(QStringLiteral("重新编码后，编码将变得比较规范方便查找，强烈建议用户从其他数据源（Excel，Access等）导入数据后做一次重新编码工作"), this);
+    note1->setObjectName(QStringLiteral("lblNote1"));
+    note2->setObjectName(QStringLiteral("lblNote2"));
     note1->setWordWrap(true);
     note2->setWordWrap(true);
     root->addWidget(note1);
@@ -116,8 +133,10 @@ dlgReCode::dlgReCode(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     root->addLayout(buttons);

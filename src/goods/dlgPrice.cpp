@@ -137,7 +137,9 @@ dlgPrice::dlgPrice(QWidget *parent) : QDialog(parent)
                             {PriceEdit::SumP, "价税合计：", "txtSumP"}};
     auto *grid = new QGridLayout;
     const auto make = [&](const BoxDef &d, int row, int col, int span) {
-        grid->addWidget(new QLabel(QString::fromUtf8(d.caption), this), row, col);
+        auto *caption = new QLabel(QString::fromUtf8(d.caption), this);
+        caption->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(d.name).mid(3)); // txtUnit: lblUnit
+        grid->addWidget(caption, row, col);
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(d.name));
         e->setReadOnly(!PriceEdit::editable(d.box));
@@ -157,8 +159,10 @@ dlgPrice::dlgPrice(QWidget *parent) : QDialog(parent)
     m_note->setObjectName(QStringLiteral("lblNote"));
     m_note->setStyleSheet(QStringLiteral("color: #b00000"));
     m_ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_note, 1);
     buttons->addWidget(m_ok);

@@ -141,6 +141,7 @@ void frmGoods::buildControls()
     treeGroup->setContextMenuPolicy(Qt::CustomContextMenu);
     leftBox->addWidget(treeGroup, 1);
     chkShowCK = new QCheckBox(QStringLiteral("仅显示仓库商品"), left);
+    chkShowCK->setObjectName(QStringLiteral("chkShowCK"));
     leftBox->addWidget(chkShowCK);
 
     elcRight = new QSplitter(Qt::Vertical, elcMain);
@@ -153,7 +154,9 @@ void frmGoods::buildControls()
     auto *bar = new QWidget(top);
     auto *barBox = new QHBoxLayout(bar);
     barBox->setContentsMargins(0, 0, 0, 0);
-    barBox->addWidget(new QLabel(QStringLiteral("查询字段："), bar));
+    auto *lblField = new QLabel(QStringLiteral("查询字段："), bar);
+    lblField->setObjectName(QStringLiteral("lblField"));
+    barBox->addWidget(lblField);
     cmbField = new QComboBox(bar);
     cmbField->setObjectName(QStringLiteral("cmbField"));
     cmbField->setMinimumWidth(110);
@@ -173,12 +176,16 @@ void frmGoods::buildControls()
     frameDate = new QWidget(bar);
     auto *dateBox = new QHBoxLayout(frameDate);
     dateBox->setContentsMargins(0, 0, 0, 0);
-    dateBox->addWidget(new QLabel(QStringLiteral("起始日期："), frameDate));
+    auto *lblStart = new QLabel(QStringLiteral("起始日期："), frameDate);
+    lblStart->setObjectName(QStringLiteral("lblStart"));
+    dateBox->addWidget(lblStart);
     dtpStart = new QDateEdit(frameDate);
     dtpStart->setCalendarPopup(true);
     dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateBox->addWidget(dtpStart);
-    dateBox->addWidget(new QLabel(QStringLiteral("终止日期："), frameDate));
+    auto *lblEnd = new QLabel(QStringLiteral("终止日期："), frameDate);
+    lblEnd->setObjectName(QStringLiteral("lblEnd"));
+    dateBox->addWidget(lblEnd);
     dtpEnd = new QDateEdit(frameDate);
     dtpEnd->setCalendarPopup(true);
     dtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -212,6 +219,7 @@ void frmGoods::buildControls()
         TabProp->addTab(QString::fromUtf8(c));
     tabLine->addWidget(TabProp);
     chkShowPiHao = new QCheckBox(QStringLiteral("按照批号显示库存"), bottom);
+    chkShowPiHao->setObjectName(QStringLiteral("chkShowPiHao"));
     tabLine->addWidget(chkShowPiHao);
     tabLine->addStretch(1);
     bottomBox->addLayout(tabLine);
@@ -228,19 +236,22 @@ void frmGoods::buildControls()
             // The BOM status frame.
             auto *state = new QHBoxLayout();
             lblFlag = new QLabel(QStringLiteral("未审核"), page);
+            lblFlag->setObjectName(QStringLiteral("lblFlag"));
             lblFlag->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
             state->addWidget(lblFlag);
-            const auto box = [&](const char *caption, QLineEdit *&edit) {
-                state->addWidget(new QLabel(QString::fromUtf8(caption), page));
+            const auto box = [&](const char *caption, const char *name, QLineEdit *&edit) {
+                auto *label = new QLabel(QString::fromUtf8(caption), page);
+                label->setObjectName(QString::fromLatin1(name));
+                state->addWidget(label);
                 edit = new QLineEdit(page);
                 edit->setReadOnly(true);
                 edit->setMaximumWidth(140);
                 state->addWidget(edit);
             };
-            box("操作员", txtBillMan);
-            box("制单日期", txtBillDate);
-            box("审核人", txtAuthMan);
-            box("审核日期", txtAuthDate);
+            box("操作员", "lblBillMan", txtBillMan);
+            box("制单日期", "lblBillDate", txtBillDate);
+            box("审核人", "lblAuthMan", txtAuthMan);
+            box("审核日期", "lblAuthDate", txtAuthDate);
             state->addStretch(1);
             pageBox->addLayout(state);
         }
@@ -251,6 +262,7 @@ void frmGoods::buildControls()
         propPages->addWidget(page);
     }
     auto *empty = new QLabel(QStringLiteral("（无内容）"), propPages);
+    empty->setObjectName(QStringLiteral("lblEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     propPages->addWidget(empty);
     bottomBox->addWidget(propPages, 1);
@@ -261,7 +273,9 @@ void frmGoods::buildControls()
     auto *picBox = new QVBoxLayout(framePic);
     picBox->setContentsMargins(0, 0, 0, 0);
     picBox->setSpacing(1);
-    picBox->addWidget(new QLabel(QStringLiteral("图片信息"), framePic));
+    auto *lblPic = new QLabel(QStringLiteral("图片信息"), framePic);
+    lblPic->setObjectName(QStringLiteral("lblPic"));
+    picBox->addWidget(lblPic);
     lstProp = new QListWidget(framePic);
     lstProp->setObjectName(QStringLiteral("lstProp"));
     lstProp->setViewMode(QListView::IconMode);

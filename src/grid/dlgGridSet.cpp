@@ -124,7 +124,9 @@ dlgGridSet::dlgGridSet(QWidget *parent)
     root->addWidget(tools);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("当前表格："), this));
+    auto *lblGrid = new QLabel(QStringLiteral("当前表格："), this);
+    lblGrid->setObjectName(QStringLiteral("lblGrid"));
+    top->addWidget(lblGrid);
     cmbGrid = new QComboBox(this);
     top->addWidget(cmbGrid, 1);
     root->addLayout(top);
@@ -133,15 +135,21 @@ dlgGridSet::dlgGridSet(QWidget *parent)
     root->addWidget(grdCols, 1);
 
     auto *opts = new QGridLayout;
-    opts->addWidget(new QLabel(QStringLiteral("行高"), this), 0, 0);
+    auto *lblRowHeight = new QLabel(QStringLiteral("行高"), this);
+    lblRowHeight->setObjectName(QStringLiteral("lblRowHeight"));
+    opts->addWidget(lblRowHeight, 0, 0);
     txtRowHeigh = new QLineEdit(QStringLiteral("300"), this);
     opts->addWidget(txtRowHeigh, 0, 1);
-    opts->addWidget(new QLabel(QStringLiteral("列表头行数"), this), 0, 2);
+    auto *lblHeadRows = new QLabel(QStringLiteral("列表头行数"), this);
+    lblHeadRows->setObjectName(QStringLiteral("lblHeadRows"));
+    opts->addWidget(lblHeadRows, 0, 2);
     txtFixRows = new QLineEdit(QStringLiteral("1"), this);
     opts->addWidget(txtFixRows, 0, 3);
     chkWordWrap = new QCheckBox(QStringLiteral("表格宽度不够时文字自动换行"), this);
+    chkWordWrap->setObjectName(QStringLiteral("chkWordWrap"));
     opts->addWidget(chkWordWrap, 1, 0, 1, 2);
     chkShow = new QCheckBox(QStringLiteral("隐藏不显示的列"), this);
+    chkShow->setObjectName(QStringLiteral("chkShow"));
     opts->addWidget(chkShow, 1, 2, 1, 2);
     root->addLayout(opts);
 

@@ -231,6 +231,7 @@ void dlgOrderMng::buildKinds()
         }
         if (count == 0) {
             auto *empty = new QLabel(QStringLiteral("没有%1。可在%1资料中增加。").arg(kind.caption), content);
+            empty->setObjectName(QStringLiteral("lblEmpty"));
             v->addWidget(empty);
         }
         v->addStretch(1);

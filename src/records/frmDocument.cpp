@@ -207,7 +207,9 @@ void frmDocument::buildControls()
     // The search bar.
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(4, 0, 4, 0);
-    bar->addWidget(new QLabel(QStringLiteral("查询字段"), this));
+    auto *lblField = new QLabel(QStringLiteral("查询字段"), this);
+    lblField->setObjectName(QStringLiteral("lblField"));
+    bar->addWidget(lblField);
     cmbField = new QComboBox(this);
     cmbField->setObjectName(QStringLiteral("cmbField"));
     cmbField->setMinimumWidth(110);
@@ -233,10 +235,12 @@ void frmDocument::buildControls()
     bar->addWidget(cmdReadCard);
     connect(cmdReadCard, &QPushButton::clicked, this, [] { mdlSystem::ShowNotProvided(QStringLiteral("读取卡号")); });
     auto *lblStart = new QLabel(QStringLiteral("起始日期"), this);
+    lblStart->setObjectName(QStringLiteral("lblStart"));
     dtpStart = new QDateEdit(this);
     dtpStart->setCalendarPopup(true);
     dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     auto *lblEnd = new QLabel(QStringLiteral("终止日期"), this);
+    lblEnd->setObjectName(QStringLiteral("lblEnd"));
     dtpEnd = new QDateEdit(this);
     dtpEnd->setCalendarPopup(true);
     dtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -250,8 +254,11 @@ void frmDocument::buildControls()
     tbrFind->setObjectName(QStringLiteral("tbrFind"));
     bar->addWidget(tbrFind);
     chkShowSum = new QCheckBox(QStringLiteral("显示汇总"), this);
+    chkShowSum->setObjectName(QStringLiteral("chkShowSum"));
     chkShowSelGroup = new QCheckBox(QStringLiteral("仅显示选定组"), this);
+    chkShowSelGroup->setObjectName(QStringLiteral("chkShowSelGroup"));
     chkSelType = new QCheckBox(QStringLiteral("模糊查询"), this);
+    chkSelType->setObjectName(QStringLiteral("chkSelType"));
     bar->addWidget(chkShowSum);
     bar->addWidget(chkShowSelGroup);
     bar->addWidget(chkSelType);
@@ -285,6 +292,7 @@ void frmDocument::buildControls()
     treeNavigate->setContextMenuPolicy(Qt::CustomContextMenu);
     leftBox->addWidget(elcLeft, 1);
     chkSqlUnion = new QCheckBox(QStringLiteral("导航自动组合分组查询"), left);
+    chkSqlUnion->setObjectName(QStringLiteral("chkSqlUnion"));
     leftBox->addWidget(chkSqlUnion);
 
     // The list and the property area.

@@ -59,9 +59,10 @@ int rptSetting(const QString &stem, int dflt)
     return mdlReg::GetRegSetting(rptFormName() + stem, dflt).toInt();
 }
 
-QCheckBox *rptBox(const QString &caption, QWidget *parent)
+QCheckBox *rptBox(const QString &caption, const char *name, QWidget *parent)
 {
     auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
     return box;
 }
 
@@ -96,7 +97,7 @@ void frmReport::buildUi()
     m_tree->setObjectName(QStringLiteral("treeGroup"));
     m_tree->setHeaderHidden(true);
     leftLay->addWidget(m_tree, 1);
-    m_chkShowRemind = rptBox(QStringLiteral("启动时自动显示提醒内容"), left);
+    m_chkShowRemind = rptBox(QStringLiteral("启动时自动显示提醒内容"), "chkShowRemind", left);
     leftLay->addWidget(m_chkShowRemind);
     connect(m_tree, &lw::KeyedTree::nodeExpand, this, [this](QTreeWidgetItem *n) { expandNode(n); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n, int) { nodeClicked(n); });
@@ -113,12 +114,15 @@ void frmReport::buildUi()
     m_frameSql->setFrameShape(QFrame::StyledPanel);
     auto *cond = new QGridLayout(m_frameSql);
     m_lblStart = new QLabel(QStringLiteral("起始日期："), m_frameSql);
+    m_lblStart->setObjectName(QStringLiteral("lblStart"));
     m_dtpStart = new QDateTimeEdit(m_frameSql);
     m_dtpStart->setCalendarPopup(true);
     m_lblEnd = new QLabel(QStringLiteral("终止日期："), m_frameSql);
+    m_lblEnd->setObjectName(QStringLiteral("lblEnd"));
     m_dtpEnd = new QDateTimeEdit(m_frameSql);
     m_dtpEnd->setCalendarPopup(true);
     m_lblYear = new QLabel(QStringLiteral("年份："), m_frameSql);
+    m_lblYear->setObjectName(QStringLiteral("lblYear"));
     m_txtYear = new QLineEdit(m_frameSql);
     m_txtYear->setMaximumWidth(70);
     // The year's up/down arrows: a step writes the year into the year box, and a whole year typed into the
@@ -139,6 +143,7 @@ void frmReport::buildUi()
         }
     });
     m_lblPeriod = new QLabel(QStringLiteral("时期："), m_frameSql);
+    m_lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
     m_cmbPeriod = new QComboBox(m_frameSql);
     cond->addWidget(m_lblStart, 0, 0);
     cond->addWidget(m_dtpStart, 0, 1);
@@ -152,7 +157,9 @@ void frmReport::buildUi()
     cond->addLayout(yearLay, 0, 5);
     cond->addWidget(m_lblPeriod, 0, 6);
     cond->addWidget(m_cmbPeriod, 0, 7);
-    cond->addWidget(new QLabel(QStringLiteral("报表模板："), m_frameSql), 0, 8);
+    auto *lblRpt = new QLabel(QStringLiteral("报表模板："), m_frameSql);
+    lblRpt->setObjectName(QStringLiteral("lblRpt"));
+    cond->addWidget(lblRpt, 0, 8);
     m_cmbFile = new QComboBox(m_frameSql);
     m_cmbFile->setEditable(true);
     connect(m_cmbFile, &QComboBox::textActivated, this, [this](const QString &text) { m_rptFileName = text; });
@@ -182,18 +189,18 @@ void frmReport::buildUi()
     auto *optLay = new QGridLayout(opts);
     optLay->setContentsMargins(2, 0, 2, 0);
     optLay->setVerticalSpacing(0);
-    m_chkSqlLike = rptBox(QStringLiteral("模糊查询"), opts);
-    m_chkMegre = rptBox(QStringLiteral("自动合并相同内容"), opts);
-    m_chkShowXJ = rptBox(QStringLiteral("显示小计"), opts);
-    m_chkShowZJ = rptBox(QStringLiteral("显示总计"), opts);
-    m_chkShowZero = rptBox(QStringLiteral("本期发生额为0不显示"), opts);
-    m_chkUnitHB = rptBox(QStringLiteral("单位合并汇总"), opts);
-    m_chkQMShowZero = rptBox(QStringLiteral("不显示期末数量为0的商品"), opts);
-    m_chkShowSizeColor = rptBox(QStringLiteral("按颜色尺寸统计"), opts);
-    m_chkShowPiHao = rptBox(QStringLiteral("按批号统计"), opts);
-    m_chkNotShowDel = rptBox(QStringLiteral("不显示已删除物料"), opts);
-    m_chkShowUnExec = rptBox(QStringLiteral("仅显示未执行数量"), opts);
-    m_chkHideBF = rptBox(QStringLiteral("不显示报废资产"), opts);
+    m_chkSqlLike = rptBox(QStringLiteral("模糊查询"), "chkSqlLike", opts);
+    m_chkMegre = rptBox(QStringLiteral("自动合并相同内容"), "chkMegre", opts);
+    m_chkShowXJ = rptBox(QStringLiteral("显示小计"), "chkShowXJ", opts);
+    m_chkShowZJ = rptBox(QStringLiteral("显示总计"), "chkShowZJ", opts);
+    m_chkShowZero = rptBox(QStringLiteral("本期发生额为0不显示"), "chkShowZero", opts);
+    m_chkUnitHB = rptBox(QStringLiteral("单位合并汇总"), "chkUnitHB", opts);
+    m_chkQMShowZero = rptBox(QStringLiteral("不显示期末数量为0的商品"), "chkQMShowZero", opts);
+    m_chkShowSizeColor = rptBox(QStringLiteral("按颜色尺寸统计"), "chkShowSizeColor", opts);
+    m_chkShowPiHao = rptBox(QStringLiteral("按批号统计"), "chkShowPiHao", opts);
+    m_chkNotShowDel = rptBox(QStringLiteral("不显示已删除物料"), "chkNotShowDel", opts);
+    m_chkShowUnExec = rptBox(QStringLiteral("仅显示未执行数量"), "chkShowUnExec", opts);
+    m_chkHideBF = rptBox(QStringLiteral("不显示报废资产"), "chkHideBF", opts);
     for (QCheckBox *b : {m_chkSqlLike, m_chkMegre, m_chkShowXJ, m_chkShowZJ, m_chkShowZero, m_chkUnitHB,
                          m_chkQMShowZero, m_chkShowSizeColor, m_chkShowPiHao, m_chkNotShowDel, m_chkShowUnExec,
                          m_chkHideBF}) {
@@ -273,7 +280,9 @@ void frmReport::buildUi()
         connect(a, &QAction::triggered, this, [this, key] { MovePage(key); });
     }
     pageLay->addWidget(tbrPage);
-    pageLay->addWidget(new QLabel(QStringLiteral("每页记录数"), m_pageBar));
+    auto *lblPageSize = new QLabel(QStringLiteral("每页记录数"), m_pageBar);
+    lblPageSize->setObjectName(QStringLiteral("lblPageSize"));
+    pageLay->addWidget(lblPageSize);
     m_txtPageSize = new QLineEdit(m_pageBar);
     m_txtPageSize->setMaximumWidth(70);
     pageLay->addWidget(m_txtPageSize);

@@ -19,6 +19,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     picSoft->setObjectName(QStringLiteral("picSoft"));
     picSoft->setPixmap(lwshell::IconForKey(QStringLiteral("Equip")).pixmap(64, 64));
     auto *title = new QLabel(mdlSoftParm::AppTitle(), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);

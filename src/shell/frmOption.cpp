@@ -93,9 +93,11 @@ void frmOption::buildControls()
     lstSkins->setMinimumHeight(110);
     skinGrid->addWidget(lstSkins, 1, 0, 4, 1);
     lblColorScheme = new QLabel(QStringLiteral("颜色设置:"), frmOptions);
+    lblColorScheme->setObjectName(QStringLiteral("lblColorScheme"));
     cboColorScheme = new QComboBox(frmOptions);
     cboColorScheme->setObjectName(QStringLiteral("cboColorScheme"));
     lblFontSize = new QLabel(QStringLiteral("字体:"), frmOptions);
+    lblFontSize->setObjectName(QStringLiteral("lblFontSize"));
     cboFontSize = new QComboBox(frmOptions);
     cboFontSize->setObjectName(QStringLiteral("cboFontSize"));
     for (QComboBox *c : {cboColorScheme, cboFontSize})
@@ -150,7 +152,9 @@ void frmOption::buildControls()
     chkSaveToolBar->setObjectName(QStringLiteral("chkSaveToolBar"));
     misc->addWidget(chkSaveToolBar);
     misc->addStretch(1);
-    misc->addWidget(new QLabel(QStringLiteral("程序字体:"), this));
+    auto *lblAppFont = new QLabel(QStringLiteral("程序字体:"), this);
+    lblAppFont->setObjectName(QStringLiteral("lblAppFont"));
+    misc->addWidget(lblAppFont);
     cmbFontSize = new QComboBox(this);
     cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
     cmbFontSize->setSizeAdjustPolicy(QComboBox::AdjustToContents);

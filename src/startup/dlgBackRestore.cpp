@@ -57,29 +57,38 @@ dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("备份恢复"));
     auto *root = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("数据库："), this), 0, 0);
+    auto *lblDB = new QLabel(QStringLiteral("数据库："), this);
+    lblDB->setObjectName(QStringLiteral("lblDB"));
+    grid->addWidget(lblDB, 0, 0);
     cmbDB = new QComboBox(this);
     cmbDB->setObjectName(QStringLiteral("cmbDB"));
     cmbDB->setMinimumWidth(380);
     grid->addWidget(cmbDB, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("备份库："), this), 1, 0);
+    auto *lblBackDB = new QLabel(QStringLiteral("备份库："), this);
+    lblBackDB->setObjectName(QStringLiteral("lblBackDB"));
+    grid->addWidget(lblBackDB, 1, 0);
     txtFileName = new QLineEdit(this);
     grid->addWidget(txtFileName, 1, 1);
     cmbBrow = new QPushButton(QStringLiteral("..."), this);
+    cmbBrow->setObjectName(QStringLiteral("cmbBrow"));
     cmbBrow->setFixedWidth(32);
     grid->addWidget(cmbBrow, 1, 2);
     lblFolder = new QLabel(QStringLiteral("文件夹："), this);
+    lblFolder->setObjectName(QStringLiteral("lblFolder"));
     grid->addWidget(lblFolder, 2, 0);
     cmbFilePath = new QComboBox(this);
     cmbFilePath->setObjectName(QStringLiteral("cmbFilePath")); // the remembered folders are kept under this name
     cmbFilePath->setEditable(true);
     grid->addWidget(cmbFilePath, 2, 1);
     cmbBrowFilePath = new QPushButton(QStringLiteral("..."), this);
+    cmbBrowFilePath->setObjectName(QStringLiteral("cmbBrowFilePath"));
     cmbBrowFilePath->setFixedWidth(32);
     grid->addWidget(cmbBrowFilePath, 2, 2);
     cmdBrowFolder = new QPushButton(QStringLiteral("打开"), this);
+    cmdBrowFolder->setObjectName(QStringLiteral("cmdBrowFolder"));
     grid->addWidget(cmdBrowFolder, 2, 3);
     lblBackups = new QLabel(QStringLiteral("已有备份："), this);
+    lblBackups->setObjectName(QStringLiteral("lblBackups"));
     grid->addWidget(lblBackups, 3, 0);
     cmbBackups = new QComboBox(this);
     cmbBackups->setObjectName(QStringLiteral("cmbBackups"));
@@ -87,6 +96,7 @@ dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
     root->addLayout(grid);
 
     auto *frame = new QGroupBox(QStringLiteral("数据库类别："), this);
+    frame->setObjectName(QStringLiteral("frameDBType"));
     auto *kinds = new QHBoxLayout(frame);
     optDbType0 = new QRadioButton(QStringLiteral("&1.单机版(SQLite)"), frame);
     optDbType1 = new QRadioButton(QStringLiteral("&2.网络版(PostgreSQL)"), frame);
@@ -99,14 +109,18 @@ dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
     optDbType1->setFocusPolicy(Qt::NoFocus);
     root->addWidget(frame);
     lblMsg = new QLabel(QStringLiteral("注意：网络版的备份文件写在本机上，恢复时从本机选择备份文件"), this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
     lblMsg->setWordWrap(true);
     root->addWidget(lblMsg);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     cmdBackup = new QPushButton(QStringLiteral("备份(&B)"), this);
+    cmdBackup->setObjectName(QStringLiteral("cmdBackup"));
     cmdRestore = new QPushButton(QStringLiteral("恢复(&R)"), this);
+    cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
     cmdClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     buttons->addWidget(cmdBackup);
     buttons->addWidget(cmdRestore);
     buttons->addWidget(cmdClose);

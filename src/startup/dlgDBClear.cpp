@@ -37,7 +37,9 @@ dlgDBClear::dlgDBClear(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     cmdOK = new QPushButton(QStringLiteral("清  除"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(QStringLiteral("关  闭"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     root->addLayout(buttons);

@@ -92,6 +92,7 @@ frmLoginDB::frmLoginDB(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmLoginDB"));
     setWindowTitle(QStringLiteral("数据库连接设置"));
     auto *frame = new QGroupBox(QStringLiteral("数据库连接设置"), this);
+    frame->setObjectName(QStringLiteral("frameConn"));
     auto *form = new QFormLayout(frame);
     txtServer = new QLineEdit(frame);
     txtServer->setPlaceholderText(QStringLiteral("主机名或IP地址[:端口]，如 192.168.1.10:5432"));
@@ -103,17 +104,27 @@ frmLoginDB::frmLoginDB(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("用户名："), txtUserName);
     form->addRow(QStringLiteral("密码："), txtPwd);
     form->addRow(QStringLiteral("数据库："), txtDBName);
+    form->labelForField(txtServer)->setObjectName(QStringLiteral("lblServer"));
+    form->labelForField(txtUserName)->setObjectName(QStringLiteral("lblUserName"));
+    form->labelForField(txtPwd)->setObjectName(QStringLiteral("lblPwd"));
+    form->labelForField(txtDBName)->setObjectName(QStringLiteral("lblDBName"));
     auto *note = new QLabel(QStringLiteral("数据库是缺省的工程项目库名称，建议不要随便修改，按缺省即可"), frame);
+    note->setObjectName(QStringLiteral("lblNote"));
     note->setWordWrap(true);
     form->addRow(QString(), note);
     lblMsg = new QLabel(QStringLiteral("说明：数据库服务器填写那台安装PostgreSQL的机器的机器名称 或者IP地址 "
                                        "用户名和密码填写登陆那台安装PostgreSQL机器登陆 PostgreSQL的用户名及密码    "),
                         this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
     lblMsg->setWordWrap(true);
     cmdTest = new QPushButton(QStringLiteral("测试连接"), this);
+    cmdTest->setObjectName(QStringLiteral("cmdTest"));
     cmdApply = new QPushButton(QStringLiteral("应用(&A)"), this);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
     cmdOK = new QPushButton(QStringLiteral("确  定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdOK->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdTest);
@@ -128,6 +139,7 @@ frmLoginDB::frmLoginDB(QWidget *parent) : QDialog(parent)
     lblReason->hide();
     if (serverPageOpener()) {
         cmdServerPage = new QPushButton(QStringLiteral("服务器设置页(&S)..."), this);
+        cmdServerPage->setObjectName(QStringLiteral("cmdServerPage"));
         buttons->insertWidget(1, cmdServerPage);
         connect(cmdServerPage, &QPushButton::clicked, this, [this] {
             const QStringList before{gDBSource, gDBUser, gDBPwd, gDBProj};
@@ -379,6 +391,7 @@ dlgServerSet::dlgServerSet(QWidget *parent) : QDialog(parent)
     page = new dlgSysSetVersionPage(this);
     page->fraUpgrade->hide();
     auto *note = new QLabel(QStringLiteral("版本和连接设置在重新启动程序后生效；软件升级目录在【工具】-【系统选项】的“高级选项 → 版本设置”中设置。"), this);
+    note->setObjectName(QStringLiteral("lblNote"));
     note->setWordWrap(true);
     cmdOK = new QPushButton(QStringLiteral("确  定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

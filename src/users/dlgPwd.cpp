@@ -76,6 +76,9 @@ dlgPwd::dlgPwd(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("原  密  码"), txtPwdOld);
     form->addRow(QStringLiteral("新  密  码"), txtPwdNew);
     form->addRow(QStringLiteral("确认新密码"), txtPwdCheck);
+    form->labelForField(txtPwdOld)->setObjectName(QStringLiteral("lblPwdOld"));
+    form->labelForField(txtPwdNew)->setObjectName(QStringLiteral("lblPwdNew"));
+    form->labelForField(txtPwdCheck)->setObjectName(QStringLiteral("lblPwdCheck"));
     auto *frame = new QVBoxLayout(this);
     frame->addLayout(form);
     frame->addWidget(lblNote);
@@ -183,6 +186,9 @@ dlgAddUser::dlgAddUser(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("用 户 名"), txtUserName);
     form->addRow(QStringLiteral("密    码"), txtPwdNew);
     form->addRow(QStringLiteral("确认密码"), txtPwdCheck);
+    form->labelForField(txtUserName)->setObjectName(QStringLiteral("lblUserName"));
+    form->labelForField(txtPwdNew)->setObjectName(QStringLiteral("lblPwdNew"));
+    form->labelForField(txtPwdCheck)->setObjectName(QStringLiteral("lblPwdCheck"));
     auto *frame = new QVBoxLayout(this);
     frame->addLayout(form);
     frame->addLayout(pwdOkCancel(this, cmdOK, cmdCancel));

@@ -64,6 +64,7 @@ dlgSysLog::dlgSysLog(QWidget *parent) : QWidget(parent, Qt::Window)
     sysLogButton(tbrTop, "Exit", QStringLiteral("退出"));
 
     auto *frame = new QGroupBox(QStringLiteral("查询条件"), this);
+    frame->setObjectName(QStringLiteral("frameCond"));
     auto *conditions = new QHBoxLayout(frame);
     dtpStart = new QDateTimeEdit(frame);
     dtpStart->setObjectName(QStringLiteral("dtpStart"));
@@ -78,13 +79,19 @@ dlgSysLog::dlgSysLog(QWidget *parent) : QWidget(parent, Qt::Window)
     cmbRsCount->setEditable(true);
     cmbRsCount->setInsertPolicy(QComboBox::NoInsert);
     cmbRsCount->setMinimumWidth(80);
-    conditions->addWidget(new QLabel(QStringLiteral("起始日期："), frame));
+    auto *lblStart = new QLabel(QStringLiteral("起始日期："), frame);
+    lblStart->setObjectName(QStringLiteral("lblStart"));
+    conditions->addWidget(lblStart);
     conditions->addWidget(dtpStart);
     conditions->addSpacing(12);
-    conditions->addWidget(new QLabel(QStringLiteral("终止日期："), frame));
+    auto *lblEnd = new QLabel(QStringLiteral("终止日期："), frame);
+    lblEnd->setObjectName(QStringLiteral("lblEnd"));
+    conditions->addWidget(lblEnd);
     conditions->addWidget(dtpEnd);
     conditions->addSpacing(12);
-    conditions->addWidget(new QLabel(QStringLiteral("显示条数"), frame));
+    auto *lblCount = new QLabel(QStringLiteral("显示条数"), frame);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    conditions->addWidget(lblCount);
     conditions->addWidget(cmbRsCount);
     conditions->addStretch(1);
 

@@ -80,6 +80,8 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("用户名："), cmbUserID);
     form->addRow(QStringLiteral("密　码："), txtPwd);
+    form->labelForField(cmbUserID)->setObjectName(QStringLiteral("lblUserID"));
+    form->labelForField(txtPwd)->setObjectName(QStringLiteral("lblPwd"));
     form->addRow(lblBranch, cmbBranch);
     auto *checks = new QHBoxLayout;
     checks->addWidget(chkIsSave);

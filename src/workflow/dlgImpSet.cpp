@@ -58,9 +58,13 @@ dlgImpSet::dlgImpSet(QWidget *parent) : QDialog(parent)
     cmbGZZT = new QComboBox(this);
     cmbGZZT->setObjectName(QStringLiteral("cmbGZZT"));
     auto *choices = new QGridLayout;
-    choices->addWidget(new QLabel(QStringLiteral("帐套类型"), this), 0, 0);
+    auto *lblDBType = new QLabel(QStringLiteral("帐套类型"), this);
+    lblDBType->setObjectName(QStringLiteral("lblDBType"));
+    choices->addWidget(lblDBType, 0, 0);
     choices->addWidget(cmbZT, 0, 1);
-    choices->addWidget(new QLabel(QStringLiteral("工资帐套"), this), 1, 0);
+    auto *lblGZ = new QLabel(QStringLiteral("工资帐套"), this);
+    lblGZ->setObjectName(QStringLiteral("lblGZ"));
+    choices->addWidget(lblGZ, 1, 0);
     choices->addWidget(cmbGZZT, 1, 1);
     choices->setColumnStretch(1, 1);
 
@@ -71,7 +75,9 @@ dlgImpSet::dlgImpSet(QWidget *parent) : QDialog(parent)
     box->setContentsMargins(4, 4, 4, 4);
     box->addWidget(tbrTop);
     box->addLayout(choices);
-    box->addWidget(new QLabel(QStringLiteral("导入字段选择"), this));
+    auto *lblFields = new QLabel(QStringLiteral("导入字段选择"), this);
+    lblFields->setObjectName(QStringLiteral("lblFields"));
+    box->addWidget(lblFields);
     box->addWidget(grdPage, 1);
 
     connect(tbrTop, &QToolBar::actionTriggered, this, [this](QAction *a) { tbrTop_ButtonClick(a->objectName()); });

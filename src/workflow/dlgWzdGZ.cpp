@@ -102,7 +102,9 @@ dlgWzdGZ::dlgWzdGZ(QWidget *parent) : QDialog(parent)
     cmbZT->setObjectName(QStringLiteral("cmbZT"));
     cmbZT->setMinimumWidth(220);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("请选择工资帐套"), this));
+    auto *lblGZ = new QLabel(QStringLiteral("请选择工资帐套"), this);
+    lblGZ->setObjectName(QStringLiteral("lblGZ"));
+    row->addWidget(lblGZ);
     row->addWidget(cmbZT);
     row->addStretch(1);
 

@@ -7,6 +7,7 @@
 #include "core/mdlRegLan.h"
 #include "core/mdlSettings.h"
 #include "exchange/dlgImpData.h"
+#include "exchange/dlgReCode.h"
 #include "hospitality/RegisterHospitality.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -318,6 +319,46 @@ TEST_F(InterfaceTexts, EveryCaptionOfTheSettingsAndImportDialogsTakesTheTextSet)
             EXPECT_TRUE(names.contains(name)) << name.toStdString();
         EXPECT_EQ(c.form->windowTitle(), QLatin1Char('<') + QString::fromLatin1(c.code) + QLatin1Char('>'));
     }
+}
+
+// The re-coding dialog as the user opens it: the texts stored for its check boxes (one of them a pair
+// that shares its name), its labels and a frame are what the open dialog shows.
+TEST_F(InterfaceTexts, TheReCodeDialogShowsTheStoredTexts)
+{
+    exec(QStringLiteral("Insert Into FrmList (ID, OrderNo, Code, Name) Values (3, 3, 'dlgReCode', '重新编码')"));
+    exec(QStringLiteral("Insert Into FrmDetail (ID, ObjID, Code, Title) Values (1, 3, 'chkReCodeNull', 'Empty codes only'), "
+                        "(2, 3, 'chkAddTpye', '+ID'), (3, 3, 'lblAddID', 'for goods codes'), (4, 3, 'frameRule', 'Rules'), "
+                        "(5, 3, 'cmdOK', 'OK')"));
+    switches(1, 0, 1);
+    dlgReCode d;
+    mdlReg::RunFormLan(&d, QStringLiteral("dlgReCode"), d.windowTitle());
+    d.show();
+    const auto text = [&d](const char *name) {
+        QStringList out;
+        for (QWidget *w : d.findChildren<QWidget *>(QString::fromLatin1(name))) {
+            EXPECT_TRUE(w->isVisible()) << name;
+            if (auto *label = qobject_cast<QLabel *>(w))
+                out << label->text();
+            else if (auto *frame = qobject_cast<QGroupBox *>(w))
+                out << frame->title();
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                out << button->text();
+        }
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    const struct {
+        const char *name;
+        const char *shown;
+    } cases[] = {
+        {"chkReCodeNull", "Empty codes only"},
+        {"chkAddTpye", "+ID|+ID"},
+        {"lblAddID", "for goods codes|for goods codes"},
+        {"frameRule", "Rules"},
+        {"cmdOK", "OK"},
+        {"chkStartNo", "应用起始编号"}, // no row: the designed text stays
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(text(c.name), c.shown) << c.name;
 }
 
 TEST_F(InterfaceTexts, NoDatabaseNothingHappens)

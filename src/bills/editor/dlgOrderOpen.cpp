@@ -126,11 +126,15 @@ void dlgOrder::buildLayout()
     root->addLayout(title);
 
     auto *fixed = new QHBoxLayout;
-    fixed->addWidget(new QLabel(QStringLiteral("单号"), this));
+    auto *lblCode = new QLabel(QStringLiteral("单号"), this);
+    lblCode->setObjectName(QStringLiteral("lblCode"));
+    fixed->addWidget(lblCode);
     m_txtCode = new QLineEdit(this);
     m_txtCode->setObjectName(QStringLiteral("txtCode"));
     fixed->addWidget(m_txtCode);
-    fixed->addWidget(new QLabel(QStringLiteral("日期"), this));
+    auto *lblBillDate = new QLabel(QStringLiteral("日期"), this);
+    lblBillDate->setObjectName(QStringLiteral("lblBillDate"));
+    fixed->addWidget(lblBillDate);
     m_dtpDate = new QDateEdit(this);
     m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
     m_dtpDate->setCalendarPopup(true);
@@ -206,10 +210,14 @@ void dlgOrder::buildLayout()
     m_framePic->installEventFilter(this);
 
     auto *makers = new QHBoxLayout;
-    makers->addWidget(new QLabel(QStringLiteral("制单人"), this));
+    auto *lblBillMan = new QLabel(QStringLiteral("制单人"), this);
+    lblBillMan->setObjectName(QStringLiteral("lblBillMan"));
+    makers->addWidget(lblBillMan);
     m_txtBillMan = orderReadOnlyBox(this, "txtBillMan");
     makers->addWidget(m_txtBillMan);
-    makers->addWidget(new QLabel(QStringLiteral("制单日期"), this));
+    auto *lblMakeDate = new QLabel(QStringLiteral("制单日期"), this);
+    lblMakeDate->setObjectName(QStringLiteral("lblMakeDate"));
+    makers->addWidget(lblMakeDate);
     m_txtBillDate = orderReadOnlyBox(this, "txtBillDate");
     makers->addWidget(m_txtBillDate);
     auto *lblAuthMan = new QLabel(QStringLiteral("审核人"), this);

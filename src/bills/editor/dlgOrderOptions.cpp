@@ -81,7 +81,9 @@ void dlgOrder::buildOptionBar(QBoxLayout *root)
                 showEntryStrip();
         });
     entryRow->addSpacing(12);
-    entryRow->addWidget(new QLabel(QStringLiteral("条码分隔符"), this));
+    auto *lblSplit = new QLabel(QStringLiteral("条码分隔符"), this);
+    lblSplit->setObjectName(QStringLiteral("lblSplit"));
+    entryRow->addWidget(lblSplit);
     m_cmbSep = new QComboBox(this);
     m_cmbSep->setObjectName(QStringLiteral("cmbSep"));
     for (const char *sep : kOptionSeparators)

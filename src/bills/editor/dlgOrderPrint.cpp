@@ -123,7 +123,9 @@ void dlgOrder::buildPrintMenus()
 
 void dlgOrder::buildTemplateCombo(QBoxLayout *row)
 {
-    row->addWidget(new QLabel(QStringLiteral("打印模板"), this));
+    auto *lblPrintTemplate = new QLabel(QStringLiteral("打印模板"), this);
+    lblPrintTemplate->setObjectName(QStringLiteral("lblPrintTemplate"));
+    row->addWidget(lblPrintTemplate);
     m_cmbFile = new QComboBox(this);
     m_cmbFile->setObjectName(QStringLiteral("cmbFile"));
     m_cmbFile->setMinimumContentsLength(12);

@@ -199,6 +199,7 @@ void dlgRelOrder::buildControls()
         m_cmbField[i]->setObjectName(QStringLiteral("cmbField%1").arg(i));
         m_cmbField[i]->setMinimumWidth(120);
         m_cmdField[i] = new QPushButton(QStringLiteral("..."), frameSql);
+        m_cmdField[i]->setObjectName(QStringLiteral("cmdField"));
         // Wide enough for its three dots in any style.
         m_cmdField[i]->setFixedWidth(m_cmdField[i]->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
         // Enter in a condition box must not open the first row's picker.
@@ -236,11 +237,17 @@ void dlgRelOrder::buildControls()
     m_cmbUserID = new QComboBox(frameSql);
     m_cmbUserID->setEditable(true);
     m_cmbUserID->setObjectName(QStringLiteral("cmbUserID"));
-    grid->addWidget(new QLabel(QStringLiteral("起始日期"), frameSql), 2, 0);
+    auto *lblStart = new QLabel(QStringLiteral("起始日期"), frameSql);
+    lblStart->setObjectName(QStringLiteral("lblStart"));
+    grid->addWidget(lblStart, 2, 0);
     grid->addWidget(m_dtpStart, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("终止日期"), frameSql), 2, 3);
+    auto *lblEnd = new QLabel(QStringLiteral("终止日期"), frameSql);
+    lblEnd->setObjectName(QStringLiteral("lblEnd"));
+    grid->addWidget(lblEnd, 2, 3);
     grid->addWidget(m_dtpEnd, 2, 4);
-    grid->addWidget(new QLabel(QStringLiteral("制单员"), frameSql), 2, 6);
+    auto *lblBillMan = new QLabel(QStringLiteral("制单员"), frameSql);
+    lblBillMan->setObjectName(QStringLiteral("lblBillMan"));
+    grid->addWidget(lblBillMan, 2, 6);
     grid->addWidget(m_cmbUserID, 2, 7);
     grid->addWidget(m_chkSqlLike, 2, 8);
     root->addWidget(frameSql);

@@ -27,7 +27,9 @@ dlgImpBarCode::dlgImpBarCode(dlgOrder *editor) : QDialog(editor), m_editor(edito
     resize(520, 460);
     auto *root = new QVBoxLayout(this);
     auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("文件"), this));
+    auto *lblFile = new QLabel(QStringLiteral("文件"), this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    fileRow->addWidget(lblFile);
     m_txtFile = new QLineEdit(this);
     m_txtFile->setObjectName(QStringLiteral("txtFile"));
     m_txtFile->setReadOnly(true);

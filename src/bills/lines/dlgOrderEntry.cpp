@@ -81,7 +81,9 @@ void dlgOrder::buildEntryStrip()
     m_frameInput[0]->setToolTip(QStringLiteral("F3定位条码输入,F4定位数量"));
     auto *scan = new QHBoxLayout(m_frameInput[0]);
     scan->setContentsMargins(0, 0, 0, 0);
-    scan->addWidget(new QLabel(QStringLiteral("条码"), m_frameInput[0]));
+    auto *lblBarCode = new QLabel(QStringLiteral("条码"), m_frameInput[0]);
+    lblBarCode->setObjectName(QStringLiteral("lblBarCode"));
+    scan->addWidget(lblBarCode);
     m_txtBarCode = new QLineEdit(m_frameInput[0]);
     m_txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
     m_txtBarCode->setPlaceholderText(QStringLiteral("F3定位条码输入,F4定位数量"));
@@ -99,7 +101,9 @@ void dlgOrder::buildEntryStrip()
     auto *manual = new QHBoxLayout(m_frameInput[1]);
     manual->setContentsMargins(0, 0, 0, 0);
     const auto box = [this, manual](const char *name, const char *caption, int width) {
-        manual->addWidget(new QLabel(QString::fromUtf8(caption), m_frameInput[1]));
+        auto *label = new QLabel(QString::fromUtf8(caption), m_frameInput[1]);
+        label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3)); // txtCLCode: lblCLCode
+        manual->addWidget(label);
         auto *edit = new QLineEdit(m_frameInput[1]);
         edit->setObjectName(QString::fromLatin1(name));
         if (width > 0)
@@ -116,7 +120,9 @@ void dlgOrder::buildEntryStrip()
     manual->addWidget(brow);
     m_txtCLName = box("txtCLName", "名称", 0);
     m_txtCLName->setReadOnly(true);
-    manual->addWidget(new QLabel(QStringLiteral("单位"), m_frameInput[1]));
+    auto *lblUnit = new QLabel(QStringLiteral("单位"), m_frameInput[1]);
+    lblUnit->setObjectName(QStringLiteral("lblUnit"));
+    manual->addWidget(lblUnit);
     m_cmbUnit = new QComboBox(m_frameInput[1]);
     m_cmbUnit->setObjectName(QStringLiteral("cmbUnit"));
     m_cmbUnit->setEditable(true);

@@ -78,6 +78,7 @@ dlgInput::dlgInput(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("dlgInput"));
     setWindowTitle(inputDefaultTitle());
     lblInput = new QLabel(inputDefaultPrompt(), this);
+    lblInput->setObjectName(QStringLiteral("lblInput"));
     lblInput->setWordWrap(true);
     lblInput->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cmbField = new QComboBox(this);
@@ -93,8 +94,10 @@ dlgInput::dlgInput(QWidget *parent) : QDialog(parent)
     lstBox = new QListWidget(this);
     lstBox->setObjectName(QStringLiteral("lstBox"));
     cmdOK = new QPushButton(QStringLiteral("确  定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     place(lblInput, 360, 120, 5175, 615);
     place(cmbField, 360, 840, 3015, 300);
     place(txtEdit, 360, 1320, 5055, 270);

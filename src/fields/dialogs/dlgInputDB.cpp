@@ -18,11 +18,15 @@ dlgInputDB::dlgInputDB(QWidget *parent) : QDialog(parent)
                        mdlReg::TwipsToPixels(this, h));
     };
     auto *lblCode = new QLabel(QStringLiteral("代号"), this);
+    lblCode->setObjectName(QStringLiteral("lblCode"));
     txtCode = new QLineEdit(this);
     auto *lblName = new QLabel(QStringLiteral("名称"), this);
+    lblName->setObjectName(QStringLiteral("lblName"));
     txtName = new QLineEdit(this);
     cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     at(lblCode, 240, 240, 1095, 330);
     at(txtCode, 1560, 240, 2655, 330);

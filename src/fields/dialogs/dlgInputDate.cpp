@@ -22,18 +22,24 @@ dlgInputDate::dlgInputDate(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("时间选择"));
     auto *frame = new QGroupBox(this);
     auto *row = new QHBoxLayout(frame);
-    row->addWidget(new QLabel(QStringLiteral("年份："), frame));
+    auto *lblYear = new QLabel(QStringLiteral("年份："), frame);
+    lblYear->setObjectName(QStringLiteral("lblYear"));
+    row->addWidget(lblYear);
     txtYear = new QSpinBox(frame);
     txtYear->setRange(0, 3000);
     row->addWidget(txtYear);
-    row->addWidget(new QLabel(QStringLiteral("月份："), frame));
+    auto *lblMonth = new QLabel(QStringLiteral("月份："), frame);
+    lblMonth->setObjectName(QStringLiteral("lblMonth"));
+    row->addWidget(lblMonth);
     cmbPeriod = new QComboBox(frame);
     for (int m = 1; m <= 12; ++m)
         cmbPeriod->addItem(QString::number(m));
     row->addWidget(cmbPeriod);
     cmdOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);

@@ -58,6 +58,7 @@ popParms::popParms(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("popParms"));
     setWindowTitle(QStringLiteral("请选择"));
     lblTil = new QLabel(QStringLiteral("提示！"), this);
+    lblTil->setObjectName(QStringLiteral("lblTil"));
     tbrTop = new QToolBar(this);
     const struct {
         const char *caption;
@@ -84,7 +85,9 @@ popParms::popParms(QWidget *parent) : QDialog(parent)
         TabProp->addTab(grdProp[i], QString::fromUtf8(tabs[i]));
     }
     chkShowCK = new QCheckBox(QStringLiteral("仅显示仓库商品"), this);
+    chkShowCK->setObjectName(QStringLiteral("chkShowCK"));
     chkShowProp = new QCheckBox(QStringLiteral("显示属性"), this);
+    chkShowProp->setObjectName(QStringLiteral("chkShowProp"));
 
     auto *right = new QSplitter(Qt::Vertical, this);
     right->addWidget(grdPage);

@@ -196,8 +196,10 @@ void dlgInputEx::buildForm()
     actCancel = tbrTop->addAction(QStringLiteral("取消"));
     actCancel->setObjectName(QStringLiteral("Cancel"));
     lblFlag = new QLabel(QStringLiteral("未审核"), this);
+    lblFlag->setObjectName(QStringLiteral("lblFlag"));
     lblFlag->setVisible(false);
     lblExec = new QLabel(QStringLiteral("未执行"), this);
+    lblExec->setObjectName(QStringLiteral("lblExec"));
     lblExec->setVisible(false);
     auto *top = new QHBoxLayout;
     top->addWidget(tbrTop, 1);
@@ -210,6 +212,7 @@ void dlgInputEx::buildForm()
     txtDetail->setReadOnly(true);
     txtDetail->setVisible(false);
     cmdSelObj = new QPushButton(QStringLiteral("选择设备"), this);
+    cmdSelObj->setObjectName(QStringLiteral("cmdSelObj"));
     cmdSelObj->setVisible(false);
     detail->addWidget(txtDetail, 1);
     detail->addWidget(cmdSelObj);
@@ -225,7 +228,9 @@ void dlgInputEx::buildForm()
 
     auto *bottom = new QHBoxLayout;
     chkAddType = new QCheckBox(QStringLiteral("连续增加"), this);
+    chkAddType->setObjectName(QStringLiteral("chkAddType"));
     chkCheckCode = new QCheckBox(QStringLiteral("编码校验"), this);
+    chkCheckCode->setObjectName(QStringLiteral("chkCheckCode"));
     chkCheckCode->setVisible(false);
     cmbFile = new QComboBox(this);
     cmbFile->setObjectName(QStringLiteral("cmbFile"));
@@ -233,6 +238,7 @@ void dlgInputEx::buildForm()
     bottom->addWidget(chkCheckCode);
     bottom->addStretch(1);
     cmdAddLike = new QPushButton(QStringLiteral("复制增加"), this);
+    cmdAddLike->setObjectName(QStringLiteral("cmdAddLike"));
     cmdAddLike->setVisible(false);
     bottom->addWidget(cmdAddLike);
     bottom->addWidget(cmbFile);

@@ -118,6 +118,7 @@ void dlgInputEx::initLinesPage()
     v->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QHBoxLayout;
     lblTXM = new QLabel(QStringLiteral("条码"), pageBox);
+    lblTXM->setObjectName(QStringLiteral("lblTXM"));
     txtBarCode = new QLineEdit(pageBox);
     txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
     txtBarCode->setPlaceholderText(QStringLiteral("扫描或输入条码，回车加入；\"条码,数量\""));

@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -149,13 +150,18 @@ dlgCellFormat::dlgCellFormat(CellFormatPage page, const lwprint::SheetCell &curr
         }
         m_list->setCurrentRow(row);
         layout->addWidget(m_list);
-        if (m_decimals)
+        if (m_decimals) {
             form->addRow(QStringLiteral("小数位数："), m_decimals);
+            form->labelForField(m_decimals)->setObjectName(QStringLiteral("lblDecimals"));
+        }
         connect(m_list, &QListWidget::currentRowChanged, this, [this] { refresh(); });
     }
     form->addRow(QStringLiteral("示例："), m_sample);
+    form->labelForField(m_sample)->setObjectName(QStringLiteral("lblSample"));
     layout->addLayout(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &dlgCellFormat::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &dlgCellFormat::reject);
     layout->addWidget(buttons);
@@ -270,6 +276,8 @@ dlgCellShift::dlgCellShift(bool insert, QWidget *parent) : QDialog(parent)
     }
     m_options[lwprint::CellShiftColumn]->setChecked(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &dlgCellShift::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &dlgCellShift::reject);
     layout->addWidget(buttons);

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lwreports {
@@ -45,7 +46,13 @@ dlgSheetFieldWizard::dlgSheetFieldWizard(const QStringList &detailFields, const 
     form->addRow(QStringLiteral("字段："), m_fields);
     form->addRow(QStringLiteral("取数方式："), m_forms);
     form->addRow(QStringLiteral("单元内容："), m_preview);
+    form->labelForField(m_source)->setObjectName(QStringLiteral("lblSource"));
+    form->labelForField(m_fields)->setObjectName(QStringLiteral("lblField"));
+    form->labelForField(m_forms)->setObjectName(QStringLiteral("lblForm"));
+    form->labelForField(m_preview)->setObjectName(QStringLiteral("lblText"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &dlgSheetFieldWizard::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &dlgSheetFieldWizard::reject);
     auto *layout = new QVBoxLayout(this);

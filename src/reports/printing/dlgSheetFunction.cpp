@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -62,7 +63,14 @@ dlgSheetFunction::dlgSheetFunction(int column, int row, QWidget *parent)
     params->addRow(QStringLiteral("结束行："), m_lastRow);
     params->addRow(QStringLiteral("小计字段："), m_field);
     params->addRow(QStringLiteral("公式："), m_preview);
+    params->labelForField(m_column)->setObjectName(QStringLiteral("lblColumn"));
+    params->labelForField(m_firstRow)->setObjectName(QStringLiteral("lblFirstRow"));
+    params->labelForField(m_lastRow)->setObjectName(QStringLiteral("lblLastRow"));
+    params->labelForField(m_field)->setObjectName(QStringLiteral("lblField"));
+    params->labelForField(m_preview)->setObjectName(QStringLiteral("lblFormula"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &dlgSheetFunction::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &dlgSheetFunction::reject);
     auto *layout = new QVBoxLayout(this);

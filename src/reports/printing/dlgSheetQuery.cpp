@@ -26,25 +26,33 @@ dlgSheetQuery::dlgSheetQuery(std::shared_ptr<Quarrydb11> db, const QString &quer
 
     auto *top = new QHBoxLayout;
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("数据表："), this));
+    auto *lblTable = new QLabel(QStringLiteral("数据表："), this);
+    lblTable->setObjectName(QStringLiteral("lblTable"));
+    left->addWidget(lblTable);
     m_tables = new QComboBox(this);
     if (m_db)
         m_tables->addItems(lwprint::sheetQueryTables(*m_db));
     m_tables->setCurrentIndex(-1);
     left->addWidget(m_tables);
-    left->addWidget(new QLabel(QStringLiteral("字段（不选即全部字段）："), this));
+    auto *lblFields = new QLabel(QStringLiteral("字段（不选即全部字段）："), this);
+    lblFields->setObjectName(QStringLiteral("lblFields"));
+    left->addWidget(lblFields);
     m_fields = new QListWidget(this);
     left->addWidget(m_fields);
     auto *build = new QPushButton(QStringLiteral("生成查询语句"), this);
+    build->setObjectName(QStringLiteral("cmdBuild"));
     left->addWidget(build);
     top->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("查询语句（只能是一条 SELECT 语句）："), this));
+    auto *lblQuery = new QLabel(QStringLiteral("查询语句（只能是一条 SELECT 语句）："), this);
+    lblQuery->setObjectName(QStringLiteral("lblQuery"));
+    right->addWidget(lblQuery);
     m_query = new QPlainTextEdit(this);
     m_query->setPlainText(query);
     right->addWidget(m_query);
     auto *run = new QPushButton(QStringLiteral("预览数据"), this);
+    run->setObjectName(QStringLiteral("cmdRun"));
     right->addWidget(run);
     top->addLayout(right, 2);
     layout->addLayout(top);
@@ -53,12 +61,15 @@ dlgSheetQuery::dlgSheetQuery(std::shared_ptr<Quarrydb11> db, const QString &quer
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_preview, 1);
     m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
     if (!m_db)
         m_status->setText(QStringLiteral("账套没有打开：可以输入查询语句，但无法预览数据"));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &dlgSheetQuery::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
