@@ -161,8 +161,7 @@ void LoadGridByRs(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset> &rs, 
                 grid->appendRecords(
                     count,
                     [&](qsizetype i) -> const QVariant * {
-                        for (std::size_t k = 0; k < fields.size(); ++k)
-                            buffer[k] = rs->Fields(fields[k]).Value();
+                        rs->ReadValues(fields, buffer.data());
                         rs->MoveNext();
                         if (!nodeFlag)
                             ticker.step(already + i + 1);

@@ -186,8 +186,7 @@ QVariant LoadGridByRsSum(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset
             grid->appendRecords(
                 count,
                 [&](qsizetype) -> const QVariant * {
-                    for (std::size_t k = 0; k < fields.size(); ++k)
-                        buffer[k] = rs->Fields(fields[k]).Value();
+                    rs->ReadValues(fields, buffer.data());
                     rs->MoveNext();
                     return buffer.data();
                 },

@@ -83,15 +83,19 @@ using lwrecords::SqlCondition;
 
 namespace {
 
+// The record id in a grid row's "ID" cell (column idCol, -1 when the grid has none): the cell's leading
+// number as a whole number, read without making the cell's text (a list sets it for every row it loads).
+int docRowIdAt(const FlexGrid *grid, int row, int idCol)
+{
+    if (!grid || idCol < 0 || row < grid->fixedRows() || row >= grid->rows())
+        return 0;
+    return lwconv::toLong(grid->numberMatrix(row, idCol)).value_or(0);
+}
+
 // The record ids of grid rows: the row data when it holds one, else the "ID" cell.
 int docRowId(const FlexGrid *grid, int row)
 {
-    if (!grid || row < grid->fixedRows() || row >= grid->rows())
-        return 0;
-    const int idCol = grid->colIndex(u"ID");
-    if (idCol < 0)
-        return 0;
-    return lwconv::leadingLongOrZero(grid->textMatrix(row, idCol));
+    return grid ? docRowIdAt(grid, row, grid->colIndex(u"ID")) : 0;
 }
 
 } // namespace
@@ -1125,8 +1129,9 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
                 ok = true;
             }
         }
+        const int idCol = grdPage->colIndex(u"ID");
         for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
-            grdPage->setRowData(r, lw::ui::FlexRowData::fromNumber(docRowId(grdPage, r)));
+            grdPage->setRowData(r, lw::ui::FlexRowData::fromNumber(docRowIdAt(grdPage, r, idCol)));
         // A limit reached may have left records out (a joined list is never limited).
         m_listPartial = top > 0 && alias.isEmpty() && grdPage->rows() - grdPage->fixedRows() >= top;
         // The heading sort the user chose holds over the load: the statement ordered a partial list, the grid

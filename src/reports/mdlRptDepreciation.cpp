@@ -390,9 +390,11 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
         mdlSystem::ProgressTicker ticker(cards->RecordCount());
         int done = 0;
         while (!cards->IsEOF()) {
-            QVariantList values{cards->Fields(0).Value()};
-            for (const char *c : kDeprCardColumns)
-                values << cards->Fields(QString::fromLatin1(c)).Value();
+            // The card's columns stand in the select in the order of kDeprCardColumns, after its ID.
+            QVariantList values;
+            values.reserve(1 + qsizetype(std::size(kDeprCardColumns)) + 14);
+            for (int f = 0; f <= int(std::size(kDeprCardColumns)); ++f)
+                values << cards->Fields(f).Value();
             clsZJF z;
             z.CalcDate = endText;
             z.Serial(true, *cards);

@@ -315,6 +315,60 @@ TEST_P(DbContract, ValuesComeBackTypedWithNullDistinctFromEmpty)
     EXPECT_EQ(rs->Fields(QStringLiteral("cODE")).Name(), QStringLiteral("Code"));
 }
 
+TEST_P(DbContract, ARowReadAtOnceGivesWhatEachFieldGives)
+{
+    auto rs = db->OpenRs(QStringLiteral("Select * From Goods Order By Code"));
+    ASSERT_TRUE(rs);
+    // Every field, out of order and one twice: typed values, nulls and the empty text as Value gives them.
+    std::vector<int> fields;
+    for (int f = rs->FieldCount() - 1; f >= 0; --f)
+        fields.push_back(f);
+    fields.push_back(0);
+    std::vector<QVariant> out(fields.size());
+    for (int row = 0; !rs->IsEOF(); ++row, rs->MoveNext()) {
+        if (row == 1)
+            rs->Fields(QStringLiteral("Qty")) = 77; // a pending edit is what the row reads
+        rs->ReadValues(fields, out.data());
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", field " << fields[k]);
+            const QVariant one = rs->Fields(fields[k]).Value();
+            EXPECT_EQ(out[k].typeId(), one.typeId());
+            EXPECT_EQ(out[k].isValid(), one.isValid());
+            EXPECT_EQ(out[k], one);
+        }
+        if (row == 1)
+            rs->CancelUpdate();
+    }
+    // The errors of Fields(i).Value(): a field that is not there, a row that is not there.
+    struct Case {
+        const char *what;
+        std::vector<int> fields;
+        bool atEnd;
+        Cat category;
+    };
+    const Case cases[] = {
+        {"field past the last", {0, 99}, false, Cat::MissingField},
+        {"negative field", {-1}, false, Cat::MissingField},
+        {"no current row", {0}, true, Cat::NoCurrentRow},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.atEnd) {
+            while (!rs->IsEOF())
+                rs->MoveNext();
+        } else {
+            rs->MoveFirst();
+        }
+        std::vector<QVariant> values(c.fields.size());
+        try {
+            rs->ReadValues(c.fields, values.data());
+            ADD_FAILURE() << "no throw";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.category(), c.category);
+        }
+    }
+}
+
 // --- positions and paging -----------------------------------------------------------------------
 
 TEST_P(DbContract, MovesStopAtTheEnds)

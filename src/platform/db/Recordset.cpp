@@ -350,6 +350,21 @@ QVariant Recordset::fieldValue(int fieldIndex) const
     return m_rows->value(m_pos, col);
 }
 
+void Recordset::ReadValues(const std::vector<int> &fields, QVariant *out) const
+{
+    const auto &visible = rows().visibleColumns();
+    for (const int f : fields)
+        if (f < 0 || f >= int(visible.size()))
+            column(f); // throws the missing field's error
+    if (!fields.empty())
+        requireRow("读取字段");
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const int col = visible[std::size_t(fields[k])];
+        const Edit *e = m_editing ? findEdit(col) : nullptr;
+        out[k] = e ? e->value : m_rows->value(m_pos, col);
+    }
+}
+
 const Recordset::Edit *Recordset::findEdit(int col) const
 {
     for (const Edit &e : m_edits)

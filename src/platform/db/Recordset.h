@@ -96,6 +96,10 @@ public:
     // Shorthands for Fields(name).Value() / .Text().
     QVariant Value(const QString &name) { return Fields(name).Value(); }
     QString Text(const QString &name) { return Fields(name).Text(); }
+    // The values of the current row's fields `fields` (positions, as Fields(int) takes them) into
+    // out[0..fields.size()): what Fields(i).Value() gives for each, pending edits included, with the row
+    // checked once for all of them. For bulk readers that walk every row. Throws as Fields(int).Value().
+    void ReadValues(const std::vector<int> &fields, QVariant *out) const;
 
     // --- position ---
     // ADO's EOF and BOF (EOF is a C macro, hence the names).
