@@ -4,6 +4,7 @@
 #include "fields/dialogs/dlgInputDB.h"
 #include "lists/mdlIndex.h"
 #include "lists/mdlIndexTree.h"
+#include "lists/mdlSystemTypeDetail.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
@@ -223,15 +224,15 @@ bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, qi
             if (ownerId >= 0)
                 exec(*db, QStringLiteral("Insert Into ") + table
                               + QStringLiteral(" (ID, ParentID, Code, Name, ObjID) Values (?, 0, '', ?, ?)"),
-                     {id, QStringLiteral("所有"), ownerId});
+                     {id, QString::fromUtf16(mdlSystem::kTreeRootName), ownerId});
             else
                 exec(*db, QStringLiteral("Insert Into ") + table
                               + QStringLiteral(" (ID, ParentID, Code, Name) Values (?, 0, '', ?)"),
-                     {id, QStringLiteral("所有")});
+                     {id, QString::fromUtf16(mdlSystem::kTreeRootName)});
             if (!tx.commit())
                 throw TreeEditError(db->GetLastError().toStdString());
         }
-        QTreeWidgetItem *node = tree->addNode(nullptr, GroupNodeKey(id), QStringLiteral("所有"), 1, 2);
+        QTreeWidgetItem *node = tree->addNode(nullptr, GroupNodeKey(id), QString::fromUtf16(mdlSystem::kTreeRootName), 1, 2);
         lw::KeyedTree::setNodeTag(node, 0);
         return true;
     } catch (const std::exception &e) {

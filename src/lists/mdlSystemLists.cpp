@@ -1,4 +1,5 @@
 #include "lists/mdlSystemLists.h"
+#include "lists/mdlSystemTypeDetail.h"
 
 #include "bills/mdlJxcFZDic.h"
 
@@ -479,6 +480,10 @@ void dictionaryLookup(QComboBox *combo, const QString &key)
     try {
         while (!rs->IsEOF()) {
             const QString name = rs->Text(QStringLiteral("Name"));
+            if (IsTreeRootRow(*rs)) {
+                rs->MoveNext();
+                continue;
+            }
             if (detailRows) {
                 const int data =
                     lwconv::leadingLongOrZero(rs->Text(fromData ? QStringLiteral("Data") : QStringLiteral("ID")));

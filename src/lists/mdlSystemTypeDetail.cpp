@@ -9,6 +9,15 @@
 
 namespace mdlSystem {
 
+bool IsTreeRootRow(Recordset &rs)
+{
+    static const QString parent = QStringLiteral("ParentID"), code = QStringLiteral("Code"), name = QStringLiteral("Name");
+    if (rs.IsEOF() || rs.IsBOF() || !rs.HasField(parent) || !rs.HasField(code) || !rs.HasField(name))
+        return false;
+    return rs.Fields(parent).Value().toLongLong() == 0 && rs.Fields(code).Text().trimmed().isEmpty()
+        && rs.Fields(name).Text() == QString::fromUtf16(kTreeRootName);
+}
+
 QString GetTypeDetailList(const QString &listCode, const QString &table, const QString &dataField)
 {
     Q_UNUSED(dataField);
@@ -40,7 +49,7 @@ QString GetTypeDetailList(const QString &listCode, const QString &table, const Q
         QString text;
         for (; !rs->IsEOF(); rs->MoveNext()) {
             const QString name = rs->Fields(QStringLiteral("Name")).Text();
-            if (!name.isEmpty())
+            if (!name.isEmpty() && !IsTreeRootRow(*rs))
                 text += QLatin1Char('|') + name;
         }
         return QLatin1Char('|') + text;

@@ -9,6 +9,8 @@
 #include "core/mdlSettings.h"
 #include "designers/RegisterDesigners.h"
 #include "designers/dlgTypeSet.h"
+#include "lists/mdlSystemLists.h"
+#include "lists/mdlSystemTypeDetail.h"
 #include "fields/IPickerHost.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -275,6 +278,21 @@ TEST_F(TypeSetWindow, TheRootOfAnEmptyListInTreeFormIsTheListsOwn)
     std::unique_ptr<dlgTypeSet> again(open(id + QLatin1Char('K')));
     ASSERT_EQ(again->treeRight->topLevelItemCount(), 1);
     EXPECT_TRUE(again->treeRight->topLevelItem(0)->text(0).contains(QStringLiteral("所有")));
+
+    // The root holds the tree together and is no entry: no drop-down of the list offers it, only what is
+    // below it (and an entry a user named 所有 with a code of its own stays one).
+    const QString root = env.value(QStringLiteral("Select ID From Pub_TypeDetail Where ObjID=? And ParentID=0"), {id});
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo, IsSys, ParentID) "
+                                        "Values (9801, ?, '01', '经理', 1, 0, ?), (9802, ?, '02', '所有', 2, 0, ?)"),
+                         {id, root, id, root}));
+    const QString code = env.value(QStringLiteral("Select Code From Pub_TypeList Where ID=?"), {id});
+    EXPECT_EQ(mdlSystem::GetTypeDetailList(code), QStringLiteral("||经理|所有"));
+    QComboBox combo;
+    mdlSystem::LoadCmbList(&combo, code, true);
+    QStringList offered;
+    for (int i = 0; i < combo.count(); ++i)
+        offered << combo.itemText(i);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("经理"), QStringLiteral("所有")}));
 }
 
 TEST_F(TypeSetWindow, TreeFormDeletesLeavesOnly)

@@ -44,7 +44,9 @@ TEST_P(DesignerFaults, KilledOrOutOfDiskTheDefinitionsAreWholeBeforeOrAfter)
     ASSERT_NE(before, after);
     const QString done = clean.queryConfig(QString::fromLatin1(sc.done));
 
-    for (long n : lwtest::faultSample(work.scenarioCalls, 8)) {
+    const QList<long> killPoints = lwtest::faultPointsToTry(lwtest::faultSample(work.scenarioCalls, 8), work.scenarioCalls);
+    lwtest::faultInParallel(int(killPoints.size()), [&](int i) {
+        const long n = killPoints.at(i);
         SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
@@ -55,8 +57,10 @@ TEST_P(DesignerFaults, KilledOrOutOfDiskTheDefinitionsAreWholeBeforeOrAfter)
         const QString now = install.queryConfig(state);
         EXPECT_TRUE(now == before || now == after) << now.toStdString();
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
-    }
-    for (long n : lwtest::faultSample(work.scenarioCalls, 4)) {
+    });
+    const QList<long> fullPoints = lwtest::faultPointsToTry(lwtest::faultSample(work.scenarioCalls, 4), work.scenarioCalls);
+    lwtest::faultInParallel(int(fullPoints.size()), [&](int i) {
+        const long n = fullPoints.at(i);
         SCOPED_TRACE(testing::Message() << "disk full from write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
@@ -72,7 +76,7 @@ TEST_P(DesignerFaults, KilledOrOutOfDiskTheDefinitionsAreWholeBeforeOrAfter)
             EXPECT_EQ(install.queryConfig(QString::fromLatin1(sc.done)), done);
         }
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Designers, DesignerFaults, ::testing::ValuesIn(kDesignerFaults),

@@ -40,7 +40,9 @@ TEST_P(HotelFaults, KilledOrOutOfDiskTheBillIsWholeBeforeOrAfter)
     const QString after = clean.queryAccount(state);
     ASSERT_NE(before, after);
 
-    for (long n : lwtest::faultSample(work.scenarioCalls, 6)) {
+    const QList<long> killPoints = lwtest::faultPointsToTry(lwtest::faultSample(work.scenarioCalls, 6), work.scenarioCalls);
+    lwtest::faultInParallel(int(killPoints.size()), [&](int i) {
+        const long n = killPoints.at(i);
         SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
@@ -51,8 +53,10 @@ TEST_P(HotelFaults, KilledOrOutOfDiskTheBillIsWholeBeforeOrAfter)
         const QString now = install.queryAccount(state);
         EXPECT_TRUE(now == before || now == after) << now.toStdString();
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
-    }
-    for (long n : lwtest::faultSample(work.scenarioCalls, 3)) {
+    });
+    const QList<long> fullPoints = lwtest::faultPointsToTry(lwtest::faultSample(work.scenarioCalls, 3), work.scenarioCalls);
+    lwtest::faultInParallel(int(fullPoints.size()), [&](int i) {
+        const long n = fullPoints.at(i);
         SCOPED_TRACE(testing::Message() << "disk full from write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
@@ -64,7 +68,7 @@ TEST_P(HotelFaults, KilledOrOutOfDiskTheBillIsWholeBeforeOrAfter)
             EXPECT_EQ(now, before);
         }
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Hotel, HotelFaults, ::testing::ValuesIn(kHotelFaults),

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -136,11 +137,14 @@ TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARes
     ASSERT_EQ(clean.queryAccount(doneSql).toStdString(), sc.doneExpected) << after.toStdString();
     ASSERT_NE(before, after);
 
-    const QList<long> sample = lwtest::faultSample(work.scenarioCalls, 12);
-    std::printf("%s: %ld file writes inside the unit of work, killed at %lld of them\n", sc.name, work.scenarioCalls,
-                static_cast<long long>(sample.size()));
-    for (long n : sample) {
-        SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << work.scenarioCalls);
+    const QList<long> sample = lwtest::faultPointsToTry(lwtest::faultSample(work.scenarioCalls, 12), work.scenarioCalls);
+    std::printf("%s: %ld file writes inside the unit of work, killed at %lld of them, %d lanes\n", sc.name,
+                work.scenarioCalls, static_cast<long long>(sample.size()), lwtest::faultLanes());
+    // Every point has an installation of its own: the points run side by side.
+    lwtest::faultInParallel(int(sample.size()), [&](int i) {
+        const long n = sample.at(i);
+        SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << work.scenarioCalls
+                                        << " (LW_FAULT_POINTS=" << n << " tries it alone)");
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
         ASSERT_EQ(install.queryAccount(stateSql), before);
@@ -166,7 +170,7 @@ TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARes
             ASSERT_TRUE(rerun.opened() && rerun.scenarioSaved) << rerun.output.toStdString();
             EXPECT_EQ(install.queryAccount(stateSql), after);
         }
-    }
+    });
 }
 
 // The disk fills up inside the unit of work: every write from the n-th on fails with ENOSPC. The program goes
@@ -185,8 +189,11 @@ TEST_P(FaultScenarios, DiskFullInsideTheUnitOfWorkLeavesItWholeOrUndoneAndSaysSo
     ASSERT_TRUE(work.opened() && work.scenarioSaved) << work.output.toStdString();
     const QString after = clean.queryAccount(stateSql);
 
-    for (long n : lwtest::faultSample(work.scenarioCalls, 6)) {
-        SCOPED_TRACE(testing::Message() << "disk full from write " << n << " of " << work.scenarioCalls);
+    const QList<long> sample = lwtest::faultPointsToTry(lwtest::faultSample(work.scenarioCalls, 6), work.scenarioCalls);
+    lwtest::faultInParallel(int(sample.size()), [&](int i) {
+        const long n = sample.at(i);
+        SCOPED_TRACE(testing::Message() << "disk full from write " << n << " of " << work.scenarioCalls
+                                        << " (LW_FAULT_POINTS=" << n << " tries it alone)");
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
         const QByteArray source = sc.unchangedFile ? fileHash(unchangedPath(install, sc)) : QByteArray();
@@ -207,7 +214,7 @@ TEST_P(FaultScenarios, DiskFullInsideTheUnitOfWorkLeavesItWholeOrUndoneAndSaysSo
         if (sc.unchangedFile) {
             EXPECT_EQ(fileHash(unchangedPath(install, sc)), source) << "the source file changed";
         }
-    }
+    });
 }
 
 // A batch of decisions, each row in its own unit of work, killed or denied disk space at the n-th write: after
@@ -235,8 +242,13 @@ TEST(FaultApprovalBatch, EveryRowIsWholeOrUntouchedAfterAKillOrAFullDisk)
     ASSERT_TRUE(work.opened() && work.scenarioSaved) << work.output.toStdString();
     ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalDecided)).toStdString(), "200");
     ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalHalfRows)).toStdString(), "");
-    for (const lwtest::Fault fault : {lwtest::Fault::Kill, lwtest::Fault::DiskFull}) {
-        for (long n : lwtest::faultSample(work.scenarioCalls, 6)) {
+    QList<std::pair<lwtest::Fault, long>> points;
+    for (const lwtest::Fault fault : {lwtest::Fault::Kill, lwtest::Fault::DiskFull})
+        for (long n : lwtest::faultSample(work.scenarioCalls, 6))
+            points.append({fault, n});
+    lwtest::faultInParallel(int(points.size()), [&](int i) {
+        const auto [fault, n] = points.at(i);
+        {
             SCOPED_TRACE(testing::Message() << (fault == lwtest::Fault::Kill ? "killed" : "disk full") << " at write " << n
                                             << " of " << work.scenarioCalls);
             lwtest::FaultInstall install;
@@ -251,7 +263,7 @@ TEST(FaultApprovalBatch, EveryRowIsWholeOrUntouchedAfterAKillOrAFullDisk)
             EXPECT_EQ(install.queryAccount(QString::fromUtf8(kApprovalHalfRows)).toStdString(), "");
             EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FaultScenarios, ::testing::ValuesIn(kFaultScenarios),

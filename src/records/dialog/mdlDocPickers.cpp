@@ -11,6 +11,7 @@
 #include "goods/mdlMtl.h"
 #include "lists/mdlSystemLists.h"
 #include "lists/mdlSystemTypeList.h"
+#include "lists/mdlSystemTypeDetail.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "fields/mdlControlPickers.h"
@@ -227,11 +228,12 @@ void ShowGoodsSel(QWidget *frmP, int mode)
 QStringList TypeListEntries(qint64 listId)
 {
     QStringList out;
-    const auto rs = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select Name From Pub_TypeDetail Where ObjID=? Order By OrderNo, ID"),
+    const auto rs = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select * From Pub_TypeDetail Where ObjID=? Order By OrderNo, ID"),
                                                   {listId})
                            : nullptr;
     for (; rs && !rs->IsEOF(); rs->MoveNext())
-        out << rs->Fields(0).Text();
+        if (!mdlSystem::IsTreeRootRow(*rs))
+            out << rs->Fields(QStringLiteral("Name")).Text();
     return out;
 }
 
