@@ -32,7 +32,7 @@
 namespace {
 
 // The function entries page 18 (物品管理) ships with.
-constexpr int kPage18Entries = 31;
+constexpr int kPage18Entries = 36;
 
 // A copy of the generated configuration database opened as gDbSys for one test.
 class PanelsCfg {
