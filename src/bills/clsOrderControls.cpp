@@ -340,14 +340,16 @@ bool ctlSaveOne(clsOrder &o, ControlItem &c, const QString &key)
     if (key == QLatin1String("ysman")) { o.YSMan = t; return true; }
     if (key == QLatin1String("remark")) { o.Remark = t; return true; }
     if (key == QLatin1String("customercode")) { o.CustomerCode = t; return true; }
+    // A partner's name ties the bill to its orders, payments and the partner's totals by equal text: a blank
+    // typed before or after it would cut those ties, so the name is kept without them.
     if (key == QLatin1String("vender")) {
-        o.Vender = t;
+        o.Vender = t.trimmed();
         o.CustomerCode = ctlCodeByName(QStringLiteral("Pub_Vender"), o.Vender);
         return true;
     }
     if (key == QLatin1String("customer")) {
-        if (t.isEmpty()) return ctlRefuse(c, QStringLiteral("请选择客户！"));
-        o.Customer = t;
+        if (t.trimmed().isEmpty()) return ctlRefuse(c, QStringLiteral("请选择客户！"));
+        o.Customer = t.trimmed();
         if (o.CustomerCode.isEmpty())
             o.CustomerCode = ctlCodeByName(QStringLiteral("Pub_Customer"), o.Customer);
         return true;

@@ -69,7 +69,7 @@ QPointer<frmGoods> gShared;
 frmGoods::frmGoods(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QString::fromLatin1(kFormName));
-    setWindowTitle(QStringLiteral("商品管理(注意 自动编码Code不能相同)"));
+    setWindowTitle(QStringLiteral("商品管理"));
     buildControls();
     resize(1000, 680);
 }
@@ -549,7 +549,7 @@ void frmGoods::Form_Load()
     if (mlngType == 1)
         setWindowTitle(QStringLiteral("商品目录 - 双击选择商品"));
     else
-        setWindowTitle(QStringLiteral("商品管理(注意 自动编码Code不能相同)"));
+        setWindowTitle(QStringLiteral("商品管理"));
     mdlReg::InitFormLan(TabProp, QStringLiteral("Nav") + QString::fromLatin1(kFormName) + QStringLiteral("TabProp"), windowTitle());
 }
 

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace lwtest {
@@ -523,6 +525,63 @@ void scenarioDemoFindersListTheirTypes(BillEditorEnv &env)
         const mdlRelOrder::Bound lines = mdlRelOrder::LinesOf(l.lineTable, l.lineLayout, code);
         EXPECT_FALSE(env.rows(lines.sql, lines.params).isEmpty()) << code.toStdString();
     }
+}
+
+void scenarioSharedFinderTotalsFollowTheList(BillEditorEnv &env)
+{
+    lw::ScriptedMsgBox msg;
+    const auto sumCells = [](dlgFindOrder &f) {
+        QStringList out;
+        lw::ui::FlexGrid &sum = *f.grdSum();
+        for (int c = sum.fixedCols(); c < sum.cols() && sum.rows() > 0; ++c)
+            if (!sum.textMatrix(0, c).isEmpty())
+                out << sum.colKey(c) + QLatin1Char('=') + sum.textMatrix(0, c);
+        return out;
+    };
+    const auto listAll = [](dlgFindOrder &f) {
+        f.dtpStart()->setDate(QDate(2000, 1, 1));
+        f.dtpEnd()->setDate(QDate(2030, 12, 31));
+        return f.LoadRsOrderToGrid();
+    };
+    const auto choose = [](dlgFindOrder &f, int type) {
+        const int at = f.cmbType()->findData(type);
+        ASSERT_GE(at, 0) << type;
+        f.cmbType()->setCurrentIndex(at);
+        emit f.cmbType()->activated(at);
+    };
+    // One window serves every finder command, as the commands open it.
+    auto f = fsOpen(1404, 41);
+    struct Case {
+        const char *name;
+        std::function<void(dlgFindOrder &)> before;  // the list with its totals
+        std::function<void(dlgFindOrder &)> after;   // what empties it
+        const char *sumSql;
+    } cases[] = {
+        {"单据查询 opened after 应收款", [](dlgFindOrder &) {},
+         [](dlgFindOrder &w) {
+             w.close();
+             w.Init(nullptr, 31);
+             w.SetMsgID(0);
+             w.LoadForm();
+         },
+         "Select Sum(TotalPrice) From JXC_IOCK Where OrderType=41"},
+        {"another bill type chosen", [&choose](dlgFindOrder &w) { choose(w, 31); },
+         [&choose](dlgFindOrder &w) { choose(w, 51); }, "Select Sum(TotalPrice) From JXC_IOCK Where OrderType=31"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before(*f);
+        ASSERT_TRUE(listAll(*f));
+        ASSERT_GT(f->grdPage()->rows(), f->grdPage()->fixedRows());
+        const int total = f->grdSum()->colIndex(u"TotalPrice");
+        ASSERT_GE(total, 0);
+        EXPECT_NEAR(f->grdSum()->textMatrix(0, total).toDouble(), env.rows(QString::fromUtf8(c.sumSql)).value(0).toDouble(), 0.005);
+        c.after(*f);
+        // An empty list under no figures: the totals of the list before are gone.
+        EXPECT_EQ(f->grdPage()->rows(), f->grdPage()->fixedRows());
+        EXPECT_EQ(sumCells(*f), QStringList()) << sumCells(*f).join(u' ').toStdString();
+    }
+    EXPECT_TRUE(msg.calls().isEmpty());
 }
 
 } // namespace lwtest

@@ -13,5 +13,8 @@ void scenarioProjectApproval(BillEditorEnv &env);
 // On the demo set: the finders of the command panels (1606, 1607, 1608) list the demo's bills of their type, and a
 // new purchase order's "引用采购申请单" offers the approved open requests.
 void scenarioDemoFindersListTheirTypes(BillEditorEnv &env);
+// On the demo set: the one finder window opened for another command, or on another bill type, shows no totals of
+// the list it showed before.
+void scenarioSharedFinderTotalsFollowTheList(BillEditorEnv &env);
 
 } // namespace lwtest

@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,36 @@ TEST(BillEditor, EnterInThePartnerFieldFillsThePartner)
         d->SetChanged(false);
     }
     mdlGridEx::PopBillCodeShow() = saved;
+}
+
+TEST(BillEditor, TypedPartnerNamesAreStoredWithoutBlanks)
+{
+    // The name ties the bill to its orders, payments and the partner's totals by equal text.
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    struct Case {
+        int type;
+        const char *field, *warehouseField, *typed, *name, *code;
+    } cases[] = {
+        {31, "Vender", "InCK", "  供应商甲 ", "供应商甲", "V1"},
+        {31, "Vender", "InCK", "供应商甲\u3000", "供应商甲", "V1"},  // the blank of a Chinese input method
+        {42, "Customer", "InCK", " 客户乙\t", "客户乙", "C1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        lwtest::bedSetHeader(*d, QString::fromLatin1(c.field), QString::fromUtf8(c.typed));
+        lwtest::bedSetHeader(*d, QString::fromLatin1(c.warehouseField), QStringLiteral("主仓"));
+        lwtest::bedAddLine(*d, edLine(QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("10")));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(d->ProcSaveOrder(false)) << (msg.calls().isEmpty() ? std::string() : msg.last().text.toStdString());
+        EXPECT_EQ(env.rows(QStringLiteral("Select %1, CustomerCode From JXC_IOCK Where Code=?").arg(QLatin1String(c.field)),
+                           {d->Order()->Code}),
+                  QStringList{QString::fromUtf8(c.name) + QLatin1Char('|') + QLatin1String(c.code)});
+        d->SetChanged(false);
+    }
 }
 
 TEST(BillEditor, ChosenCustomerFillsTheBill)
@@ -926,6 +957,38 @@ TEST(BillEditor, ToolBarFollowsTheWayTheWindowWasOpened)
         d.SetChanged(false);
     }
     gDelState = delState;
+}
+
+TEST(BillEditor, EveryToolBarButtonFitsTheWindow)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    // The window opens 980 pixels wide: no command may be left to the bar's overflow arrow, whatever the type shows.
+    for (int type : {31, 41, 71}) {
+        SCOPED_TRACE(type);
+        auto d = env.open(type);
+        ASSERT_TRUE(d);
+        d->resize(980, 640);
+        d->show();
+        QApplication::processEvents();
+        QToolBar *bar = d->tbrTop();
+        ASSERT_EQ(bar->width() <= 980, true);
+        QStringList hidden;
+        for (QAction *a : bar->actions()) {
+            if (!a->isVisible())
+                continue;
+            QWidget *button = bar->widgetForAction(a);
+            if (!button || !button->isVisible() || button->geometry().right() >= bar->width())
+                hidden << a->text();
+        }
+        EXPECT_EQ(hidden, QStringList()) << hidden.join(u' ').toStdString();
+        for (const char *key : {"PrintPreview", "Set", "Design", "Close"})
+            EXPECT_TRUE(d->Action(QString::fromLatin1(key))->isVisible()) << key;
+        const auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible());
+        d->SetChanged(false);
+        d->close();
+    }
 }
 
 TEST(BillEditor, TheDeleteButtonVoidsUnderTheVoidOnlySetting)

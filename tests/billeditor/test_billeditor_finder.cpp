@@ -48,6 +48,13 @@ TEST(BillFinder, DemoFindersListTheirTypes)
     lwtest::scenarioDemoFindersListTheirTypes(env);
 }
 
+TEST(BillFinder, TotalsBelongToTheListShown)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Sqlite, BillEditorEnv::Source::Demo);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioSharedFinderTotalsFollowTheList(env);
+}
+
 TEST(BillFinder, ProjectSettlementCheck)
 {
     using Row = mdlBillFinder::AuthListRow;

@@ -58,4 +58,41 @@ TEST(PanelRows, OpenedPagesHaveEntriesReportGroupAndTheLock)
     }
 }
 
+TEST(PanelRows, TheSalesBillsLossesAndSuppliersAreReachedFromBothPages)
+{
+    // Nothing else leads to these commands: the navigation bar opens modules, the menus and tool bar hold none.
+    const lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
+    struct Case {
+        int id;
+        mdlNav::NavFamily family;
+        int number;  // the bill type, or the module of the list
+        const char *bill;  // the bill type's name, found again in 单据查询; empty: a list
+    } cases[] = {
+        {1083, mdlNav::NavFamily::NewBill, 2, "销售订单"},
+        {1084, mdlNav::NavFamily::NewBill, 41, "销售出库单"},
+        {1086, mdlNav::NavFamily::NewBill, 42, "销售退货单"},
+        {1089, mdlNav::NavFamily::NewBill, 44, "报损单"},
+        {1243, mdlNav::NavFamily::RecordList, 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const mdlNav::NavEntry *entry = mdlNav::FindEntry(c.id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->family, c.family);
+        EXPECT_EQ(entry->number, c.number);
+        for (int page : {16, 18})
+            EXPECT_EQ(cfg.value(QStringLiteral("SELECT Count(*) FROM ListViewPos WHERE CurPage=%1 AND Key='%2K'").arg(page).arg(c.id))
+                          .toInt(),
+                      1)
+                << "page " << page;
+        if (*c.bill)
+            EXPECT_EQ(cfg.value(QStringLiteral("SELECT Name FROM OrderList WHERE ID=%1 AND IsHide=0").arg(c.number)).toString(),
+                      QString::fromUtf8(c.bill));
+        else
+            EXPECT_EQ(cfg.value(QStringLiteral("SELECT Name FROM SoftParm WHERE SoftID=%1").arg(c.number)).toString(),
+                      QStringLiteral("供应商"));
+    }
+}
+
 } // namespace

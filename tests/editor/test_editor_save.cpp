@@ -657,6 +657,44 @@ TEST(DemoAssetCard, OpensChangesAndSavesTheKeeper)
 
 // The depreciation method of a demo card: a text that is no entry of the list is refused with a message
 // and nothing is stored; an entry, chosen or typed, stores its number, which the depreciation run selects by.
+// The other party of a demo contract: a sales contract's party is a customer, a purchase contract's a supplier.
+TEST(DemoContract, ThePartyListOffersCustomersAndSuppliers)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    auto demo = std::make_shared<Quarrydb11>();
+    demo->SetDbType(0);
+    demo->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvdemo.sys")));
+    ASSERT_TRUE(demo->OpenDb());
+    const auto saved = gDbAdo;
+    gDbAdo = demo;
+    const struct Case {
+        const char *name;
+        int grid;
+        const char *party;
+    } cases[] = {
+        {"a customer of the sales contract", 4001, "昆山华信模具有限公司"},
+        {"a supplier", 4001, "苏州恒信机电设备有限公司"},
+        {"a customer in the contract entry", 4048, "苏州恒通自动化设备有限公司"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = openEditor(3, c.grid, QStringLiteral("HTB"), 1);
+        ASSERT_TRUE(d->mCtrlItems);
+        lwfields::ControlItem *party = d->mCtrlItems->GetItem(QStringLiteral("Vender"));
+        ASSERT_NE(party, nullptr);
+        QComboBox *box = party->cmbBox();
+        ASSERT_NE(box, nullptr);
+        const QString before = party->Text();
+        d->OnFieldGotFocus(party); // the user enters the field
+        EXPECT_GE(box->findText(QString::fromUtf8(c.party)), 0);
+        EXPECT_EQ(party->Text(), before); // the contract's own party stays shown
+        d->CancelEdit();
+    }
+    gDbAdo = saved;
+}
+
 TEST(DemoAssetCard, TakesOnlyADepreciationMethodOfItsList)
 {
     lwtest::EditorEnv env;

@@ -472,4 +472,24 @@ TEST_F(GoodsPictures, TheCatalogueWindowListsAndAddsTheGoodsPictures)
     again->close();
 }
 
+TEST_F(GoodsPictures, TheCatalogueWindowIsTitledForItsUsers)
+{
+    if (!ready())
+        return;
+    // The title is what the user reads: the catalogue or the picker, no note of the developers.
+    const struct {
+        int kind;
+        const char *title;
+    } cases[] = {{0, "商品管理"}, {1, "商品目录 - 双击选择商品"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto w = std::make_unique<frmGoods>();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("商品管理"));
+        w->Init(c.kind, nullptr, nullptr);
+        w->Form_Load();
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.title));
+        w->close();
+    }
+}
+
 } // namespace

@@ -32,7 +32,8 @@
 namespace {
 
 // The function entries page 18 (物品管理) ships with.
-constexpr int kPage18Entries = 31;
+constexpr int kPage18Entries = 36;
+constexpr int kPage16Entries = 15;
 
 // A copy of the generated configuration database opened as gDbSys for one test.
 class PanelsCfg {
@@ -474,11 +475,11 @@ TEST(PanelTabs, APanelNotFixedToAPageSwitchesPagesByTab)
         int entries;      // its function entries
         bool stored18;    // page 18's layout was stored on leaving it
     } cases[] = {
-        {"first tab at load", false, 0, 16, 10, false},
+        {"first tab at load", false, 0, 16, kPage16Entries, false},
         {"second tab", false, 1, 18, kPage18Entries, false},
-        {"back, drag mode off", false, 0, 16, 10, false},
+        {"back, drag mode off", false, 0, 16, kPage16Entries, false},
         {"second tab again", true, 1, 18, kPage18Entries, false},
-        {"back in drag mode: the page left is stored", true, 0, 16, 10, true},
+        {"back in drag mode: the page left is stored", true, 0, 16, kPage16Entries, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -165,7 +165,7 @@ void dlgOrder::HeaderClick(lwfields::ControlItem *item)
         } else if (key == QLatin1String("vender")) {
             if (!mcOrder)
                 return;
-            const QString chosen = item->Text();
+            const QString chosen = item->Text().trimmed();
             // Lines taken from the related bills of another vendor do not belong to this one.
             if (chosen != mcOrder->Vender && mcOrder->HasRelOrder)
                 clearLines();
@@ -175,7 +175,7 @@ void dlgOrder::HeaderClick(lwfields::ControlItem *item)
         } else if (key == QLatin1String("customer")) {
             if (!mcOrder)
                 return;
-            const QString chosen = item->Text();
+            const QString chosen = item->Text().trimmed();
             if (chosen != mcOrder->Customer && mcOrder->HasRelOrder)
                 clearLines();
             mcOrder->Customer = chosen;

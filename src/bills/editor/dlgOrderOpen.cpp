@@ -265,7 +265,11 @@ void dlgOrder::buildToolBar()
 {
     m_tbrTop = new QToolBar(this);
     m_tbrTop->setObjectName(QStringLiteral("tbrTop"));
-    m_tbrTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Twenty commands in a window of 980 pixels: the caption under its icon and little space between the
+    // buttons, so that none of them (打印, 设置, 设计, 关闭 last) hides behind the bar's overflow arrow.
+    m_tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_tbrTop->setIconSize(QSize(16, 16));
+    m_tbrTop->layout()->setSpacing(0);
     for (const OrderButton &b : kOrderButtons) {
         const QString key = QString::fromLatin1(b.key);
         QAction *a = m_tbrTop->addAction(lwcore::IconForKey(key), QString::fromUtf8(b.caption));

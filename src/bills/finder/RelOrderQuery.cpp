@@ -36,11 +36,12 @@ Source SourceFor(int orderType, int relOrderType, const QString &vender, const Q
     s.relOrderType = relOrderType;
     const auto byVender = [&s, &vender](const QString &types) {
         s.condition = QStringLiteral("Vender=? And ") + types;
-        s.params << vender;
+        // Bills store the partner's name trimmed: a blank typed around it must not empty the list.
+        s.params << vender.trimmed();
     };
     const auto byCustomer = [&s, &customer](const QString &types) {
         s.condition = QStringLiteral("Customer=? And ") + types;
-        s.params << customer;
+        s.params << customer.trimmed();
     };
     const auto plain = [&s](const QString &table, const QString &condition, int listed) {
         s.table = table;

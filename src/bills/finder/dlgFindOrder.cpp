@@ -363,8 +363,10 @@ void dlgFindOrder::layoutGrids()
     mdlGridEx::InitGrid(m_grdPage, mlngGridType, true, 0);
     mdlGridEx::InitGrid(m_grdSum, mlngGridType, false, 0);
     m_grdSum->setEditable(0);
-    // One total row under the list, no header of its own.
+    // One total row under the list, no header of its own. The finder is shared: the row must not keep the
+    // figures of the list it showed before, under a list that is empty now.
     m_grdSum->setFixedRows(0);
+    m_grdSum->setRows(0);
     m_grdSum->setRows(1);
     // The settlement tick has no total: its cell stays plain text rather than an empty check box.
     if (const int flag = m_grdSum->colIndex(u"SFKFlag"); flag >= 0)
@@ -545,6 +547,7 @@ bool dlgFindOrder::LoadRsOrderToGrid()
         mdlGridEx::LoadGridByRs(m_grdPage, rs, true, 0, false);
     } catch (const DbError &e) {
         mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("LoadRsOrderToGrid"), q.sql, e.text());
+        calcTotals(); // the totals of what the list holds now
         lw::MsgBox(QStringLiteral("查找单据失败：") + e.text(), lw::vbExclamation);
         return false;
     }

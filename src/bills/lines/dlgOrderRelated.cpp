@@ -367,7 +367,7 @@ void dlgOrder::ProcRelOrder(int relOrderType)
                 if (!item || item->ControlType == lwfields::kKindCaption || item->ControlType == lwfields::kKindButton)
                     continue;
                 const QString field = item->FieldName.toLower();
-                const QString text = item->Text();
+                const QString text = item->Text().trimmed();
                 if (field == QLatin1String("vender")) {
                     if (relOrderType != 0 || type == 1 || type == 5)
                         continue;

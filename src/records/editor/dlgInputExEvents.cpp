@@ -304,6 +304,34 @@ void dlgInputEx::OnFieldGotFocus(lwfields::ControlItem *item)
         item->IsLoadList = true;
         return;
     }
+    if (n == QLatin1String("vender") && mstrTableName.compare(QLatin1String("HTB"), Qt::CaseInsensitive) == 0) {
+        // A contract's other party is the customer of a sales contract and the supplier of a purchase one: the
+        // list offers both, customers first, each name once.
+        if (item->IsLoadList || !box)
+            return;
+        const QString shown = item->Text();
+        box->clear();
+        const struct {
+            const char *table, *group;
+        } lists[] = {{"Pub_Customer", "Pub_CusGroup"}, {"Pub_Vender", "Pub_VenGroup"}};
+        for (const auto &l : lists) {
+            const QString sql = QStringLiteral("Select Name From %1 Where %2 Order By OrderNo, ID")
+                                    .arg(QLatin1String(l.table), mdlControl::GroupFilter(QLatin1String(l.group)));
+            auto rs = db()->OpenRs(sql);
+            if (!rs) {
+                mdlFile::SaveErrorLog(this, QStringLiteral("mCtrlItems_GotFocus"), sql, db()->GetLastError());
+                continue;
+            }
+            for (; !rs->IsEOF(); rs->MoveNext()) {
+                const QString name = rs->Fields(0).Text().trimmed();
+                if (!name.isEmpty() && box->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+                    box->addItem(name);
+            }
+        }
+        item->IsLoadList = true;
+        item->SetText(shown);
+        return;
+    }
     mdlControl::CtrlItems_GotFocus(mCtrlItems.get(), item, mlngGridType);
 }
 
