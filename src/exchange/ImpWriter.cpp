@@ -774,8 +774,10 @@ public:
         }
         if (shape.indexOf(QStringLiteral("Amount")) < 0 || shape.indexOf(QStringLiteral("Price")) < 0)
             m_linkable.remove(QStringLiteral("sump"));
-        if (shape.indexOf(QStringLiteral("SName")) >= 0 && shape.indexOf(QStringLiteral("Name")) >= 0)
+        if (shape.indexOf(QStringLiteral("SName")) >= 0 && shape.indexOf(QStringLiteral("Name")) >= 0) {
             m_linkable.insert(QStringLiteral("sname"));
+            m_shortCodeSize = shape.sizes.at(shape.indexOf(QStringLiteral("SName")));
+        }
         for (const QString &n : std::as_const(m_linkable)) {
             const int f = shape.indexOf(n);
             if (mappedCol.at(f) < 0)
@@ -893,7 +895,7 @@ public:
         }
         const QString name = givenText("name");
         if (!name.isEmpty())
-            set("sname", mdlString::GetPyCode(name));
+            set("sname", mdlString::ShortCodeOf(name, m_shortCodeSize));
         const int g = at.value(QStringLiteral("groupid"), -1);
         const auto known = g >= 0 ? m_groupNames.constFind(values.at(g).toLongLong()) : m_groupNames.constEnd();
         if (known != m_groupNames.constEnd())
@@ -904,6 +906,7 @@ public:
 
 private:
     QSet<QString> m_linkable; // the linked fields the table has
+    int m_shortCodeSize = 0;  // the short code's column, 0 when unlimited
     QSet<QString> m_derived;  // those no column gives
     QHash<qint64, QString> m_groupNames;
 };
