@@ -702,6 +702,13 @@ bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
             t.defaults = {{QStringLiteral("BillMan"), gCurUserName}, {QStringLiteral("EmpMan"), gCurUserName},
                           {QStringLiteral("UseDepartMent"), gCurDeptName}, {QStringLiteral("DepartMent"), gCurGroupName},
                           {QStringLiteral("BGMan"), gCurGroupLeader}};
+        if (mlngGridType == 5101 || mlngGridType == 6001) {
+            // The card form shows the user as handler, today as purchase date and the next free bar code
+            // on every new card: an imported card gets them where its row gives none.
+            t.emptyDefaults = {{QStringLiteral("EmpMan"), gCurUserName}, {QStringLiteral("BuyDate"), QDate::currentDate()}};
+            t.numberedField = QStringLiteral("BarCode");
+            t.numberedFormat = barCodeFormat();
+        }
     }
     // Before anything is written: every cell that cannot be read by its field's kind, the rows the entry
     // form would refuse; No writes nothing.
@@ -800,6 +807,19 @@ QList<QPair<QString, QString>> dlgImpData::requiredFields() const
         rs->MoveNext();
     }
     return out;
+}
+
+QString dlgImpData::barCodeFormat() const
+{
+    // As the entry form numbers bar codes: the type's number format when it is all digits, else eight.
+    QString format;
+    if (gDbSys && mlngGridType > 0)
+        if (auto rs = gDbSys->OpenRsParams(QStringLiteral("Select Format From DBTblList Where GridType=?"), {mlngGridType});
+            rs && !rs->IsEOF())
+            format = rs->Text(QStringLiteral("Format")).trimmed();
+    bool numeric = false;
+    format.toLongLong(&numeric);
+    return numeric ? format : QStringLiteral("00000000");
 }
 
 bool dlgImpData::namesAreUnique() const

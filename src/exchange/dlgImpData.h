@@ -130,6 +130,7 @@ private:
     QList<QPair<QString, QString>> requiredFields() const;
     // Whether the list's entry form refuses a name that another record has.
     bool namesAreUnique() const;
+    QString barCodeFormat() const;
     // Runs one command of the window; an error in it is logged and told, never ends the program.
     bool guarded(const char *procedure, bool clearOnError, const std::function<void()> &fn);
     bool m_loadingSheets = false;

@@ -493,6 +493,66 @@ TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed
     gCurDeptName.clear();
 }
 
+// Cards from a CSV of Python's csv module get what the card form gives a new card where the row gives
+// no value, an empty cell or no column: the next free bar code (counted past the codes the file holds),
+// today as purchase date, the user as handler; a value the row gives is kept. The short code of a name
+// longer than its column is cut to the column (the form's own save refuses a longer one).
+TEST(ImportSources, ImportedCardsGetWhatTheCardFormFillsIn)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString longName = QString(40, QChar(u'深')) + QString(40, QChar(u'沟'));
+    const QString withColumns = dir.file(QStringLiteral("columns.csv"));
+    ASSERT_TRUE(makeCsv(withColumns, QStringLiteral(R"([
+        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态","条码","购置日期","经办人"],
+        ["TM-1","空白甲","1","10","2026-03-15","平均年限法","办公室","在用","","",""],
+        ["TM-2","自带乙","1","10","2026-03-15","平均年限法","办公室","在用","00009000","2025-01-02","张三"],
+        ["TM-3","%1","1","10","2026-03-15","平均年限法","办公室","在用"," ","",""]])").arg(longName).toUtf8()))
+        << "python3 is needed";
+    const QString without = dir.file(QStringLiteral("without.csv"));
+    ASSERT_TRUE(makeCsv(without, QByteArrayLiteral(R"([
+        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态"],
+        ["TM-4","无列丙","1","10","2026-03-15","平均年限法","办公室","在用"]])")));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    ASSERT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where BarCode >= '00009000' And Length(BarCode) = 8")),
+              QStringLiteral("0"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    gCurUserName = QStringLiteral("Admin");
+    struct Case {
+        const char *what;
+        QString file;
+        QStringList stored;   // Code|BarCode|BuyDate (the date part)|EmpMan|SName
+    } cases[] = {
+        {"empty cells",
+         withColumns,
+         {QStringLiteral("TM-1|00009001|%1|Admin|KBJ").arg(today), QStringLiteral("TM-2|00009000|2025-01-02|张三|ZDY"),
+          QStringLiteral("TM-3|00009002|%1|Admin|%2").arg(today, QString(40, u'S') + QString(10, u'G'))}},
+        {"no columns", without, {QStringLiteral("TM-4|00000001|%1|Admin|WLB").arg(today)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), c.file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入%1条记录").arg(c.stored.size()))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.query(QStringLiteral("Select Code || '|' || Coalesce(BarCode, '') || '|' || Substr(Coalesce(BuyDate, ''), 1, 10) "
+                                           "|| '|' || Coalesce(EmpMan, '') || '|' || Coalesce(SName, '') From EquipMent "
+                                           "Where Code Like 'TM-%' Order By Code"))
+                      .join(u'\n')
+                      .toStdString(),
+                  c.stored.join(u'\n').toStdString());
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code Like 'TM-%'")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+    gCurUserName.clear();
+}
+
 // An .xls of xlwt and an .xlsx written by hand whose cards hold codes under a number format ("ZC"0000),
 // long numbers and dates under yyyy/m/d: a text field takes each cell as the sheet shows it, with every
 // digit the file keeps; the date field still reads the date.
