@@ -105,6 +105,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The writers of one run: records (also a code list shown as a tree) and property rows.

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QStringEncoder>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -491,6 +492,63 @@ TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed
     }
     gCurUserName.clear();
     gCurDeptName.clear();
+}
+
+// A workbook's hidden sheet is marked in 工作表 (a workbook of another program and one of xlwt), and
+// chosen there it still loads under its own name. Escape in the preview grid asks, as elsewhere in the
+// dialog, whether to throw the loaded rows away: No keeps the dialog open, Yes closes it.
+TEST(ImportSources, HiddenSheetsAreMarkedAndEscapeInThePreviewClosesTheDialog)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString xlsx = dir.file(QStringLiteral("hidden.xlsx"));
+    ASSERT_TRUE(makeXlsx(xlsx, R"([{"name":"旧表","hidden":true,"rows":[["隐藏"],["x"]]},
+        {"name":"资产","rows":[["编码"],["C1"]]}])"))
+        << "python3 is needed";
+    const QString xls = dir.file(QStringLiteral("hidden.xls"));
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), xls,
+                 QStringLiteral(R"([{"name":"旧表","hidden":true,"cells":[[0,0,"隐藏"],[1,0,"x"]]},
+                                   {"name":"资产","cells":[[0,0,"编码"],[1,0,"C1"]]}])")});
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed";
+    }
+    for (const QString &path : {xlsx, xls}) {
+        SCOPED_TRACE(path.toStdString());
+        dlgImpData dlg;
+        lw::ScriptedMsgBox msg;
+        dlg.optDbType[0]->setChecked(true);
+        dlg.txtFile->setText(path);
+        dlg.LoadImpFile(0);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        ASSERT_EQ(dlg.cmbSheet->count(), 2);
+        EXPECT_EQ(dlg.cmbSheet->itemText(0).toStdString(), "旧表（隐藏）");
+        EXPECT_EQ(dlg.cmbSheet->itemText(1).toStdString(), "资产");
+        EXPECT_EQ(dlg.cmbSheet->currentIndex(), 1);
+        dlg.cmbSheet->setCurrentIndex(0);
+        emit dlg.cmbSheet->activated(0);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        EXPECT_EQ(dlg.grdTbl->textMatrix(0, 1), QStringLiteral("隐藏"));
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 1), QStringLiteral("x"));
+
+        // The key goes where the focus is: the table inside the grid.
+        dlg.show();
+        QWidget *table = dlg.grdTbl->focusProxy() ? dlg.grdTbl->focusProxy() : dlg.grdTbl;
+        table->setFocus();
+        msg.answer(lw::vbNo);
+        QTest::keyClick(table, Qt::Key_Escape);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("关闭窗口将放弃已载入的导入内容"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(dlg.isVisible());
+        msg.answer(lw::vbYes);
+        QTest::keyClick(table, Qt::Key_Escape);
+        EXPECT_EQ(msg.count(), 2);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
+        EXPECT_EQ(msg.pending(), 0);
+    }
 }
 
 // Cards from a CSV of Python's csv module get what the card form gives a new card where the row gives

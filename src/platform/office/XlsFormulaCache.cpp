@@ -328,6 +328,24 @@ double xfcRkValue(quint32 rk)
 
 } // namespace
 
+QStringList readXlsHiddenSheets(const QByteArray &file)
+{
+    QStringList hidden;
+    XfcCompoundFile cf(file);
+    if (!cf.open())
+        return hidden;
+    const QByteArray workbook = cf.stream(QStringLiteral("Workbook"));
+    const XfcBytes s{workbook.constData(), workbook.size()};
+    qsizetype pos = 0;
+    XfcRecord rec;
+    if (!xfcNextRecord(s, pos, rec) || rec.type != xfcBof || rec.length < 2 || s.u16(rec.data) != 0x0600)
+        return hidden;
+    while (xfcNextRecord(s, pos, rec) && rec.type != xfcEof)
+        if (rec.type == xfcBoundSheet && rec.length >= 8 && (quint8(s.data[rec.data + 4]) & 3) != 0)
+            hidden.append(xfcSheetName(s, rec));
+    return hidden;
+}
+
 std::vector<XlsNumberFormat> readXlsNumberFormats(const QByteArray &file, int sheetIndex, const QString &sheetName)
 {
     std::vector<XlsNumberFormat> out;
