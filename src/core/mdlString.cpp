@@ -120,6 +120,14 @@ QString GetPyCode(const QString &text)
     return out;
 }
 
+QString ShortCodeOf(const QString &name, int columnSize)
+{
+    QString code = GetPyCode(name);
+    if (columnSize > 0 && code.size() > columnSize)
+        code.truncate(columnSize);
+    return code;
+}
+
 QString DelCrLf(const QString &text)
 {
     QString s = text;

@@ -12,6 +12,10 @@ namespace mdlString {
 // as they are (case kept); every other character -- digits, blanks, punctuation, and characters that
 // GB2312 cannot hold -- gives "*".
 QString GetPyCode(const QString &text);
+// The short code made for a name, as a column of `columnSize` characters holds it (0: no limit): a name
+// may be longer than its short code's column, and the code is only a search aid, so it is cut rather
+// than refusing the name.
+QString ShortCodeOf(const QString &name, int columnSize);
 
 // The text without line feeds and carriage returns.
 QString DelCrLf(const QString &text);

@@ -4,6 +4,7 @@
 #include "lists/mdlSystemColumnLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/office/MdbReader.h"
+#include "platform/office/XlsFormulaCache.h"
 #include "platform/office/XlsReader.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/ui/flexgrid/FlexCsv.h"
@@ -258,6 +259,10 @@ bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString 
         if (IsOleFile(path)) {
             if (!lwoffice::listXlsSheets(path, out, why))
                 return ipFail(error, why);
+            QFile f(path);
+            const QStringList hiddenNames = f.open(QIODevice::ReadOnly) ? lwoffice::readXlsHiddenSheets(f.readAll()) : QStringList();
+            for (const QString &name : std::as_const(out))
+                hiddenOut.append(hiddenNames.contains(name));
         } else {
             lwoffice::XlsxReader reader;
             if (!reader.open(path, &why))

@@ -7,6 +7,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/RecordListSql.h"
+#include "records/editor/EditorCodes.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -635,8 +636,10 @@ QStringList iwMissingRequired(const lw::ui::FlexGrid *grid, const TableShape &sh
             || lower == QLatin1String("groupid") || lower == QLatin1String("groupname"))
             continue;
         bool filled = shape.kinds.at(f) == mdlRpt::kFieldKindDate && defaultDate;
-        for (const auto &[name, value] : target.defaults)
-            filled = filled || (name.compare(field, Qt::CaseInsensitive) == 0 && !value.toString().trimmed().isEmpty());
+        for (const auto &list : {target.defaults, target.emptyDefaults})
+            for (const auto &[name, value] : list)
+                filled = filled || (name.compare(field, Qt::CaseInsensitive) == 0 && !value.toString().trimmed().isEmpty());
+        filled = filled || (!target.numberedField.isEmpty() && target.numberedField.compare(field, Qt::CaseInsensitive) == 0);
         for (const auto &[name, partner] : partners)
             filled = filled || (name == lower && columnOf(grid, partner) >= 0);
         if (!filled)
@@ -774,8 +777,10 @@ public:
         }
         if (shape.indexOf(QStringLiteral("Amount")) < 0 || shape.indexOf(QStringLiteral("Price")) < 0)
             m_linkable.remove(QStringLiteral("sump"));
-        if (shape.indexOf(QStringLiteral("SName")) >= 0 && shape.indexOf(QStringLiteral("Name")) >= 0)
+        if (shape.indexOf(QStringLiteral("SName")) >= 0 && shape.indexOf(QStringLiteral("Name")) >= 0) {
             m_linkable.insert(QStringLiteral("sname"));
+            m_shortCodeSize = shape.sizes.at(shape.indexOf(QStringLiteral("SName")));
+        }
         for (const QString &n : std::as_const(m_linkable)) {
             const int f = shape.indexOf(n);
             if (mappedCol.at(f) < 0)
@@ -893,7 +898,7 @@ public:
         }
         const QString name = givenText("name");
         if (!name.isEmpty())
-            set("sname", mdlString::GetPyCode(name));
+            set("sname", mdlString::ShortCodeOf(name, m_shortCodeSize));
         const int g = at.value(QStringLiteral("groupid"), -1);
         const auto known = g >= 0 ? m_groupNames.constFind(values.at(g).toLongLong()) : m_groupNames.constEnd();
         if (known != m_groupNames.constEnd())
@@ -904,6 +909,7 @@ public:
 
 private:
     QSet<QString> m_linkable; // the linked fields the table has
+    int m_shortCodeSize = 0;  // the short code's column, 0 when unlimited
     QSet<QString> m_derived;  // those no column gives
     QHash<qint64, QString> m_groupNames;
 };
@@ -949,7 +955,7 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     linked.setup(s.shape, s.mappedCol, db, target);
 
     // The columns an insert writes, and where each value comes from.
-    enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived, Default };
+    enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived, Default, Numbered };
     // The entry form's start values of fields without a column; today for a required date with the
     // default date.
     QHash<int, QVariant> startValues;
@@ -957,6 +963,36 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         const int f = s.shape.indexOf(name);
         if (f >= 0 && s.mappedCol.at(f) < 0 && !value.toString().trimmed().isEmpty())
             startValues.insert(f, value);
+    }
+    // Start values a row also takes for an empty cell of its column.
+    QHash<int, QVariant> emptyStart;
+    for (const auto &[name, value] : target.emptyDefaults) {
+        const int f = s.shape.indexOf(name);
+        if (f < 0 || value.toString().trimmed().isEmpty())
+            continue;
+        emptyStart.insert(f, value);
+        if (s.mappedCol.at(f) < 0)
+            startValues.insert(f, value);
+    }
+    // The numbered code: the serials taken in the table and by the rows that give a code of their own.
+    const int numberedField = options.merge || target.numberedField.isEmpty() || !lwrecords::IsPlainName(target.numberedField)
+                                  ? -1
+                                  : s.shape.indexOf(target.numberedField);
+    const lweditor::CodePattern numberPattern = lweditor::ParseCodeFormat(QString(), target.numberedFormat, QDate::currentDate());
+    int lastNumber = 0;
+    if (numberedField >= 0) {
+        const QString column = s.shape.names.at(numberedField);
+        auto rs = db.OpenRsParams(QStringLiteral("Select %1 From %2 Where %1 Like ?").arg(column, target.table),
+                                  {numberPattern.stem + QStringLiteral("%")});
+        if (!rs) {
+            res.error = QStringLiteral("无法读取已有的%1：%2").arg(lweditor::CodeColumnCaption(column), db.GetLastError());
+            return res;
+        }
+        for (; !rs->IsEOF(); rs->MoveNext())
+            lastNumber = std::max(lastNumber, lweditor::SerialOfCode(numberPattern, rs->Fields(0).Text().trimmed()));
+        if (const int col = s.mappedCol.at(numberedField); col >= 0)
+            for (int r : rows)
+                lastNumber = std::max(lastNumber, lweditor::SerialOfCode(numberPattern, grid->textMatrix(r, col).trimmed()));
     }
     if (options.defaultDate)
         for (const auto &req : target.required) {
@@ -989,6 +1025,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             plan.append({Mapped, f});
         else if (startValues.contains(f) && !options.merge)
             plan.append({Default, f});
+        else if (f == numberedField)
+            plan.append({Numbered, f});
         else if (linked.derived(lower))
             plan.append({Derived, f});
         else
@@ -1082,10 +1120,18 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             case Name:
                 values.append(nameText);
                 break;
-            case Mapped:
-                values.append(ReadCell(grid->textMatrix(r, s.mappedCol.at(f)), s.shape.kinds.at(f), true, options.defaultDate,
-                                       IsPercentField(s.shape.names.at(f)))
-                                  .value);
+            case Mapped: {
+                const QString cell = grid->textMatrix(r, s.mappedCol.at(f));
+                if (!options.merge && cell.trimmed().isEmpty() && emptyStart.contains(f))
+                    values.append(emptyStart.value(f));
+                else if (f == numberedField && cell.trimmed().isEmpty())
+                    values.append(lweditor::CodeText(numberPattern, ++lastNumber));
+                else
+                    values.append(ReadCell(cell, s.shape.kinds.at(f), true, options.defaultDate, IsPercentField(s.shape.names.at(f))).value);
+                break;
+            }
+            case Numbered:
+                values.append(lweditor::CodeText(numberPattern, ++lastNumber));
                 break;
             case Derived:
                 values.append(QVariant());

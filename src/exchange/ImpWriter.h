@@ -59,6 +59,15 @@ struct ImportTarget {
     // fill (a default, the quantity from the registered one, the method from its number, today for a date
     // with the default date) refuses every row; the check before writing names it once.
     QList<QPair<QString, QVariant>> defaults;
+    // What the entry form puts into a field of a new record whether or not the user goes there (the user
+    // as handler, today as purchase date): a row with no value for it, no column or an empty cell, gets
+    // it; a value the row gives is kept.
+    QList<QPair<QString, QVariant>> emptyDefaults;
+    // A code the entry form numbers for a new record (the asset card's bar code) and its number format
+    // (date letters and zeros): a row with no value for it gets the next free code, counted past every
+    // code of that form in the table and in the file.
+    QString numberedField;
+    QString numberedFormat;
 };
 
 struct ImportResult {

@@ -29,6 +29,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,11 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
     grdTbl->setEditable(1);
     lwexchange::ResetPreview(grdTbl);
     root->addWidget(grdTbl, 1);
+    // The grid keeps Escape for itself (it cancels a cell's edit there): the dialog takes it from the grid
+    // and from the table inside it that holds the focus.
+    grdTbl->installEventFilter(this);
+    if (QWidget *inner = grdTbl->focusProxy())
+        inner->installEventFilter(this);
 
     auto *opts = new QGridLayout;
     lblGroup = new QLabel(QStringLiteral("请选择导入组"), this);
@@ -443,7 +449,9 @@ void dlgImpData::loadImpFileNow(int lMode)
             break;
         }
     m_loadingSheets = true;
-    cmbSheet->addItems(parts);
+    // A hidden sheet is marked, so the user knows why Excel does not show it; the item keeps its name.
+    for (int i = 0; i < parts.size(); ++i)
+        cmbSheet->addItem(hidden.value(i, false) ? parts.at(i) + QStringLiteral("（隐藏）") : parts.at(i), parts.at(i));
     cmbSheet->setCurrentIndex(first);
     m_loadingSheets = false;
     if (kind == lwexchange::kSourceExcel && lMode == 1) {
@@ -527,7 +535,8 @@ void dlgImpData::cmbSheet_Click()
         loadCsv(QDir::fromNativeSeparators(txtFile->text().trimmed()), cmbSheet->currentData().toInt());
         return;
     }
-    if (FillTable(cmbSheet->currentText()))
+    const QVariant name = cmbSheet->currentData();
+    if (FillTable(name.isValid() ? name.toString() : cmbSheet->currentText()))
         ProcAutoMatch(0);
 }
 
@@ -702,6 +711,13 @@ bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
             t.defaults = {{QStringLiteral("BillMan"), gCurUserName}, {QStringLiteral("EmpMan"), gCurUserName},
                           {QStringLiteral("UseDepartMent"), gCurDeptName}, {QStringLiteral("DepartMent"), gCurGroupName},
                           {QStringLiteral("BGMan"), gCurGroupLeader}};
+        if (mlngGridType == 5101 || mlngGridType == 6001) {
+            // The card form shows the user as handler, today as purchase date and the next free bar code
+            // on every new card: an imported card gets them where its row gives none.
+            t.emptyDefaults = {{QStringLiteral("EmpMan"), gCurUserName}, {QStringLiteral("BuyDate"), QDate::currentDate()}};
+            t.numberedField = QStringLiteral("BarCode");
+            t.numberedFormat = barCodeFormat();
+        }
     }
     // Before anything is written: every cell that cannot be read by its field's kind, the rows the entry
     // form would refuse; No writes nothing.
@@ -802,6 +818,19 @@ QList<QPair<QString, QString>> dlgImpData::requiredFields() const
     return out;
 }
 
+QString dlgImpData::barCodeFormat() const
+{
+    // As the entry form numbers bar codes: the type's number format when it is all digits, else eight.
+    QString format;
+    if (gDbSys && mlngGridType > 0)
+        if (auto rs = gDbSys->OpenRsParams(QStringLiteral("Select Format From DBTblList Where GridType=?"), {mlngGridType});
+            rs && !rs->IsEOF())
+            format = rs->Text(QStringLiteral("Format")).trimmed();
+    bool numeric = false;
+    format.toLongLong(&numeric);
+    return numeric ? format : QStringLiteral("00000000");
+}
+
 bool dlgImpData::namesAreUnique() const
 {
     // The lists whose entry form refuses a repeated value: the columns named in the list's own parameter
@@ -820,6 +849,18 @@ bool dlgImpData::namesAreUnique() const
         if (f.trimmed().compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+bool dlgImpData::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && grdTbl && (watched == grdTbl || watched == grdTbl->focusProxy())) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void dlgImpData::reject()

@@ -105,6 +105,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The writers of one run: records (also a code list shown as a tree) and property rows.
@@ -130,6 +131,7 @@ private:
     QList<QPair<QString, QString>> requiredFields() const;
     // Whether the list's entry form refuses a name that another record has.
     bool namesAreUnique() const;
+    QString barCodeFormat() const;
     // Runs one command of the window; an error in it is logged and told, never ends the program.
     bool guarded(const char *procedure, bool clearOnError, const std::function<void()> &fn);
     bool m_loadingSheets = false;

@@ -512,6 +512,8 @@ TEST_F(EditorSave, NewGoodsAndCustomersCarryTheirGroupNameAndShortCode)
         {"goods, 简称 left empty", 4, "Pub_CJB", 41, "SP-T1", "深沟球轴承", "", "轴承类|SGQZC"},
         {"goods, 简称 typed", 4, "Pub_CJB", 41, "SP-T2", "深沟球轴承", "ZC6204", "轴承类|ZC6204"},
         {"customer, 简称 left empty", 3002, "Pub_Customer", 42, "KH-T1", "省医院", "", "医院客户|SYY"},
+        // A name longer than the 50 characters of the short code's column: the initials are cut to it.
+        {"goods of a long name, 简称 left empty", 4, "Pub_CJB", 41, "SP-T3", "", "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,12 +521,15 @@ TEST_F(EditorSave, NewGoodsAndCustomersCarryTheirGroupNameAndShortCode)
         auto d = openEditor(2, c.gridType, QString::fromLatin1(c.table), 0, c.group);
         ASSERT_TRUE(d->mCtrlItems);
         setField(*d, "Code", QString::fromUtf8(c.code));
-        setField(*d, "Name", QString::fromUtf8(c.itemName));
+        const bool longName = !*c.itemName;
+        const QString name = longName ? QString(40, QChar(u'深')) + QString(40, QChar(u'沟')) : QString::fromUtf8(c.itemName);
+        setField(*d, "Name", name);
         setField(*d, "SName", QString::fromUtf8(c.shortCode));
         ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        const QString stored = longName ? QStringLiteral("轴承类|") + QString(40, u'S') + QString(10, u'G') : QString::fromUtf8(c.stored);
         EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select GroupID, GroupName, SName From %1 Where ID=?").arg(QString::fromLatin1(c.table)),
                                     {d->mlngID}),
-                  QString::number(c.group) + QLatin1Char('|') + QString::fromUtf8(c.stored));
+                  QString::number(c.group) + QLatin1Char('|') + stored);
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QStringEncoder>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -491,6 +492,123 @@ TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed
     }
     gCurUserName.clear();
     gCurDeptName.clear();
+}
+
+// A workbook's hidden sheet is marked in 工作表 (a workbook of another program and one of xlwt), and
+// chosen there it still loads under its own name. Escape in the preview grid asks, as elsewhere in the
+// dialog, whether to throw the loaded rows away: No keeps the dialog open, Yes closes it.
+TEST(ImportSources, HiddenSheetsAreMarkedAndEscapeInThePreviewClosesTheDialog)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString xlsx = dir.file(QStringLiteral("hidden.xlsx"));
+    ASSERT_TRUE(makeXlsx(xlsx, R"([{"name":"旧表","hidden":true,"rows":[["隐藏"],["x"]]},
+        {"name":"资产","rows":[["编码"],["C1"]]}])"))
+        << "python3 is needed";
+    const QString xls = dir.file(QStringLiteral("hidden.xls"));
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), xls,
+                 QStringLiteral(R"([{"name":"旧表","hidden":true,"cells":[[0,0,"隐藏"],[1,0,"x"]]},
+                                   {"name":"资产","cells":[[0,0,"编码"],[1,0,"C1"]]}])")});
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed";
+    }
+    for (const QString &path : {xlsx, xls}) {
+        SCOPED_TRACE(path.toStdString());
+        dlgImpData dlg;
+        lw::ScriptedMsgBox msg;
+        dlg.optDbType[0]->setChecked(true);
+        dlg.txtFile->setText(path);
+        dlg.LoadImpFile(0);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        ASSERT_EQ(dlg.cmbSheet->count(), 2);
+        EXPECT_EQ(dlg.cmbSheet->itemText(0).toStdString(), "旧表（隐藏）");
+        EXPECT_EQ(dlg.cmbSheet->itemText(1).toStdString(), "资产");
+        EXPECT_EQ(dlg.cmbSheet->currentIndex(), 1);
+        dlg.cmbSheet->setCurrentIndex(0);
+        emit dlg.cmbSheet->activated(0);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        EXPECT_EQ(dlg.grdTbl->textMatrix(0, 1), QStringLiteral("隐藏"));
+        EXPECT_EQ(dlg.grdTbl->textMatrix(2, 1), QStringLiteral("x"));
+
+        // The key goes where the focus is: the table inside the grid.
+        dlg.show();
+        QWidget *table = dlg.grdTbl->focusProxy() ? dlg.grdTbl->focusProxy() : dlg.grdTbl;
+        table->setFocus();
+        msg.answer(lw::vbNo);
+        QTest::keyClick(table, Qt::Key_Escape);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("关闭窗口将放弃已载入的导入内容"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(dlg.isVisible());
+        msg.answer(lw::vbYes);
+        QTest::keyClick(table, Qt::Key_Escape);
+        EXPECT_EQ(msg.count(), 2);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
+// Cards from a CSV of Python's csv module get what the card form gives a new card where the row gives
+// no value, an empty cell or no column: the next free bar code (counted past the codes the file holds),
+// today as purchase date, the user as handler; a value the row gives is kept. The short code of a name
+// longer than its column is cut to the column (the form's own save refuses a longer one).
+TEST(ImportSources, ImportedCardsGetWhatTheCardFormFillsIn)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString longName = QString(40, QChar(u'深')) + QString(40, QChar(u'沟'));
+    const QString withColumns = dir.file(QStringLiteral("columns.csv"));
+    ASSERT_TRUE(makeCsv(withColumns, QStringLiteral(R"([
+        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态","条码","购置日期","经办人"],
+        ["TM-1","空白甲","1","10","2026-03-15","平均年限法","办公室","在用","","",""],
+        ["TM-2","自带乙","1","10","2026-03-15","平均年限法","办公室","在用","00009000","2025-01-02","张三"],
+        ["TM-3","%1","1","10","2026-03-15","平均年限法","办公室","在用"," ","",""]])").arg(longName).toUtf8()))
+        << "python3 is needed";
+    const QString without = dir.file(QStringLiteral("without.csv"));
+    ASSERT_TRUE(makeCsv(without, QByteArrayLiteral(R"([
+        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态"],
+        ["TM-4","无列丙","1","10","2026-03-15","平均年限法","办公室","在用"]])")));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    ASSERT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where BarCode >= '00009000' And Length(BarCode) = 8")),
+              QStringLiteral("0"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    gCurUserName = QStringLiteral("Admin");
+    struct Case {
+        const char *what;
+        QString file;
+        QStringList stored;   // Code|BarCode|BuyDate (the date part)|EmpMan|SName
+    } cases[] = {
+        {"empty cells",
+         withColumns,
+         {QStringLiteral("TM-1|00009001|%1|Admin|KBJ").arg(today), QStringLiteral("TM-2|00009000|2025-01-02|张三|ZDY"),
+          QStringLiteral("TM-3|00009002|%1|Admin|%2").arg(today, QString(40, u'S') + QString(10, u'G'))}},
+        {"no columns", without, {QStringLiteral("TM-4|00000001|%1|Admin|WLB").arg(today)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), c.file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入%1条记录").arg(c.stored.size()))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.query(QStringLiteral("Select Code || '|' || Coalesce(BarCode, '') || '|' || Substr(Coalesce(BuyDate, ''), 1, 10) "
+                                           "|| '|' || Coalesce(EmpMan, '') || '|' || Coalesce(SName, '') From EquipMent "
+                                           "Where Code Like 'TM-%' Order By Code"))
+                      .join(u'\n')
+                      .toStdString(),
+                  c.stored.join(u'\n').toStdString());
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code Like 'TM-%'")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+    gCurUserName.clear();
 }
 
 // An .xls of xlwt and an .xlsx written by hand whose cards hold codes under a number format ("ZC"0000),

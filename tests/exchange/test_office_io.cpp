@@ -21,6 +21,13 @@
 
 #include <zip.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -423,6 +430,193 @@ TEST(OfficeIo, ADamagedXlsGivesNoFormulaResultsRatherThanCrashing)
                 EXPECT_GE(r.row, 0);
                 EXPECT_GE(r.col, 0);
             }
+    }
+}
+
+// Damaged files built byte by byte: a compound file of one "Workbook" stream in 512-byte sectors (the
+// header, the FAT in sector 0, the directory in sector 1, the stream from sector 2), and the BIFF8
+// records of a workbook whose one sheet holds number formulas.
+void putU16(QByteArray &b, qsizetype at, quint16 v)
+{
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char(v >> 8);
+}
+void putU32(QByteArray &b, qsizetype at, quint32 v)
+{
+    putU16(b, at, quint16(v & 0xFFFF));
+    putU16(b, at + 2, quint16(v >> 16));
+}
+
+QByteArray biffRecord(quint16 type, const QByteArray &data)
+{
+    QByteArray r(4, '\0');
+    putU16(r, 0, type);
+    putU16(r, 2, quint16(data.size()));
+    return r + data;
+}
+
+QByteArray formulaRecord(quint16 row, quint16 col, double value)
+{
+    QByteArray d(25, '\0');   // row, column, XF, the result, flags, chain, then =42 as its tokens
+    putU16(d, 0, row);
+    putU16(d, 2, col);
+    putU16(d, 4, 15);
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    putU32(d, 6, quint32(bits));
+    putU32(d, 10, quint32(bits >> 32));
+    putU16(d, 20, 3);
+    d[22] = '\x1E';   // ptgInt
+    putU16(d, 23, 42);
+    return biffRecord(0x0006, d);
+}
+
+// The workbook stream: globals (padded past the small-stream limit, so it lies in whole sectors), one
+// sheet "资产" with the given records after its BOF.
+QByteArray workbookStream(const QByteArray &sheetRecords)
+{
+    QByteArray bof(16, '\0');
+    putU16(bof, 0, 0x0600);
+    putU16(bof, 2, 0x0005);
+    QByteArray sheetEntry(8, '\0');   // offset, visible worksheet, two 16-bit characters
+    sheetEntry[6] = 2;
+    sheetEntry[7] = 1;
+    const QString name = QStringLiteral("资产");
+    for (QChar c : name) {
+        sheetEntry.append(char(c.unicode() & 0xFF));
+        sheetEntry.append(char(c.unicode() >> 8));
+    }
+    QByteArray globals = biffRecord(0x0809, bof);
+    const qsizetype entryAt = globals.size() + 4;
+    globals += biffRecord(0x0085, sheetEntry) + biffRecord(0x00EB, QByteArray(4200, '\0')) + biffRecord(0x000A, {});
+    putU32(globals, entryAt, quint32(globals.size()));
+    QByteArray sheetBof = bof;
+    putU16(sheetBof, 2, 0x0010);
+    return globals + biffRecord(0x0809, sheetBof) + sheetRecords;
+}
+
+QByteArray compoundFile(const QByteArray &stream)
+{
+    constexpr quint32 endOfChain = 0xFFFFFFFE, freeSector = 0xFFFFFFFF;
+    const qsizetype dataSectors = (stream.size() + 511) / 512;
+    QByteArray f(512 * (3 + dataSectors), '\0');
+    static const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    f.replace(0, 8, QByteArray(signature, 8));
+    putU16(f, 0x18, 0x3E);
+    putU16(f, 0x1A, 3);
+    putU16(f, 0x1C, 0xFFFE);
+    putU16(f, 0x1E, 9);
+    putU16(f, 0x20, 6);
+    putU32(f, 0x2C, 1);   // one FAT sector
+    putU32(f, 0x30, 1);   // the directory
+    putU32(f, 0x38, 4096);
+    putU32(f, 0x3C, endOfChain);
+    putU32(f, 0x44, endOfChain);
+    for (int i = 0; i < 109; ++i)
+        putU32(f, 0x4C + 4 * i, i == 0 ? 0 : freeSector);
+    const qsizetype fat = 512;
+    for (int i = 0; i < 128; ++i)
+        putU32(f, fat + 4 * i, freeSector);
+    putU32(f, fat, 0xFFFFFFFD);
+    putU32(f, fat + 4, endOfChain);
+    for (qsizetype i = 0; i < dataSectors; ++i)
+        putU32(f, fat + 4 * (2 + i), i + 1 < dataSectors ? quint32(3 + i) : endOfChain);
+    const auto entry = [&f](int index, const QString &name, char type, quint32 start, quint32 size) {
+        const qsizetype at = 1024 + 128 * index;
+        for (int i = 0; i < name.size(); ++i)
+            putU16(f, at + 2 * i, name.at(i).unicode());
+        putU16(f, at + 0x40, quint16(2 * name.size() + 2));
+        f[at + 0x42] = type;
+        putU32(f, at + 0x44, freeSector);
+        putU32(f, at + 0x48, freeSector);
+        putU32(f, at + 0x4C, index == 0 ? 1 : freeSector);
+        putU32(f, at + 0x74, start);
+        putU32(f, at + 0x78, size);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, endOfChain, 0);
+    entry(1, QStringLiteral("Workbook"), 2, 2, quint32(stream.size()));
+    for (int i = 2; i < 4; ++i) {
+        putU32(f, 1024 + 128 * i + 0x44, freeSector);
+        putU32(f, 1024 + 128 * i + 0x48, freeSector);
+        putU32(f, 1024 + 128 * i + 0x4C, freeSector);
+    }
+    f.replace(512 * 3, stream.size(), stream);
+    return f;
+}
+
+std::string resultsText(const std::vector<XlsFormulaResult> &results)
+{
+    QStringList out;
+    for (const XlsFormulaResult &r : results)
+        out.append(QStringLiteral("%1,%2=%3").arg(r.row).arg(r.col).arg(r.value.toString()));
+    return out.join(u' ').toStdString();
+}
+
+// A workbook stream that ends inside a formula record (a file cut short, a stream whose stated size is
+// too small): the cut record gives no value for its cell, never a result made up from bytes the stream
+// does not hold; the whole records before it still give theirs.
+TEST(OfficeIo, AFormulaRecordCutByTheStreamsEndGivesNoValue)
+{
+    const QByteArray whole = formulaRecord(0, 0, 7.5) + formulaRecord(1, 2, 2.5) + biffRecord(0x000A, {});
+    ASSERT_EQ(resultsText(readXlsFormulaResults(compoundFile(workbookStream(whole)), 0, QString())),
+              "0,0=7.5 1,2=2.5");
+    const qsizetype second = formulaRecord(0, 0, 7.5).size();
+    struct Case {
+        const char *what;
+        qsizetype kept;   // bytes of the second formula record left in the stream
+    } cases[] = {
+        {"only the record's header", 4},
+        {"the row but not the column", 6},
+        {"the cell but not its result", 10},
+        {"half the result", 14},
+        {"the result but not the formula", 20},
+        {"one byte short", 28},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray cut = workbookStream(whole.left(second + c.kept));
+        EXPECT_EQ(resultsText(readXlsFormulaResults(compoundFile(cut), 0, QString())), "0,0=7.5");
+    }
+}
+
+// A damaged compound file whose chain of FAT-listing (DIFAT) sectors loops: every pass would list the
+// FAT sector again, and followed without end the tables would reach about 10^9 entries (4 GB) for a file
+// of a few kilobytes. Read in a child process whose heap is limited, the file still gives its results.
+TEST(OfficeIo, ALoopingFatListOfAnXlsKeepsItsTablesToTheFilesSize)
+{
+    QByteArray good = compoundFile(workbookStream(formulaRecord(0, 0, 7.5) + biffRecord(0x000A, {})));
+    const quint32 first = quint32(good.size() / 512 - 1);   // two DIFAT sectors appended after the stream
+    struct Case {
+        const char *what;
+        quint32 nextOfFirst, nextOfSecond;
+    } cases[] = {
+        {"a sector naming itself as the next", first, 0xFFFFFFFE},
+        {"two sectors naming each other", first + 1, first},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray looping = good + QByteArray(1024, '\0');   // each lists the FAT sector 127 times
+        putU32(looping, 0x44, first);
+        putU32(looping, 0x48, 2);
+        putU32(looping, (first + 1) * 512 + 508, c.nextOfFirst);
+        putU32(looping, (first + 2) * 512 + 508, c.nextOfSecond);
+        const auto readInChild = [&looping] {
+#if !defined(__SANITIZE_ADDRESS__)
+            // A quarter of a gigabyte beyond what the process holds now.
+            long pages = 0, resident = 0, shared = 0, text = 0, lib = 0, data = 0;
+            if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld %ld %ld %ld %ld %ld", &pages, &resident, &shared, &text, &lib, &data) != 6)
+                    data = 0;
+                std::fclose(statm);
+            }
+            const rlim_t limit = rlim_t(data) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+            const rlimit heap{limit, limit};
+            setrlimit(RLIMIT_DATA, &heap);
+#endif
+            const bool right = resultsText(readXlsFormulaResults(looping, 0, QString())) == "0,0=7.5";
+            std::_Exit(right ? 0 : 1);
+        };
+        EXPECT_EXIT(readInChild(), ::testing::ExitedWithCode(0), "");
     }
 }
 

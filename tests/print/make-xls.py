@@ -3,7 +3,7 @@
 # the program's readers. Usage: make-xls.py OUT.xls SHEETS_JSON
 # SHEETS_JSON: [{"name": "Sheet1", "cells": [[row, col, value], ...]}, ...] with rows and columns from 0;
 # a value is a number, a text, {"date": "YYYY-MM-DD"} for a date cell, or {"v": value, "fmt": "CODE"} for a
-# cell under a number format of its own ({"date": …} as v for a date).
+# cell under a number format of its own ({"date": …} as v for a date). "hidden": true hides a sheet.
 import datetime
 import json
 import sys
@@ -14,6 +14,8 @@ book = xlwt.Workbook(encoding="utf-8")
 date_style = xlwt.easyxf(num_format_str="YYYY-MM-DD")
 for sheet in json.loads(sys.argv[2]):
     ws = book.add_sheet(sheet["name"])
+    if sheet.get("hidden"):
+        ws.visibility = 1
     for row, col, value in sheet["cells"]:
         if isinstance(value, dict) and "fmt" in value:
             v = value["v"]

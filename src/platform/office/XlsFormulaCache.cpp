@@ -89,25 +89,40 @@ private:
         return id <= xfcMaxSector && m_file.has((qsizetype(id) + 1) * m_sectorSize, m_sectorSize);
     }
 
+    // The sectors the file holds whole: no FAT, and no list of FAT sectors, needs more entries than that.
+    qsizetype sectorCount() const { return m_file.size / m_sectorSize - 1; }
+
     bool readFat()
     {
-        // The FAT's own sectors: 109 in the header, the rest in the chain of DIFAT sectors.
+        // The FAT's own sectors: 109 in the header, the rest in the chain of DIFAT sectors. A damaged
+        // chain may loop or go on through the whole file: it ends at a sector met before, and neither
+        // list grows past what the file's size allows, so a small file never builds a huge table.
+        const qsizetype sectors = sectorCount();
+        if (sectors <= 0)
+            return false;
+        const qsizetype perFat = m_sectorSize / 4;
+        const size_t maxFatSectors = size_t((sectors + perFat - 1) / perFat);
         std::vector<quint32> fatSectors;
         for (int i = 0; i < 109; ++i)
             fatSectors.push_back(m_file.u32(0x4C + 4 * i));
         quint32 difat = m_file.u32(0x44);
-        const qsizetype perDifat = m_sectorSize / 4 - 1;
-        for (quint32 guard = 0; difat <= xfcMaxSector && sectorInFile(difat) && guard < 1u << 16; ++guard) {
+        const qsizetype perDifat = perFat - 1;
+        std::vector<bool> seen(size_t(sectors), false);
+        while (difat <= xfcMaxSector && sectorInFile(difat) && difat < quint32(sectors) && !seen[difat]
+               && fatSectors.size() < 109 + maxFatSectors) {
+            seen[difat] = true;
             const qsizetype base = (qsizetype(difat) + 1) * m_sectorSize;
             for (qsizetype i = 0; i < perDifat; ++i)
                 fatSectors.push_back(m_file.u32(base + 4 * i));
             difat = m_file.u32(base + 4 * perDifat);
         }
         for (quint32 id : fatSectors) {
+            if (m_fat.size() >= size_t(sectors))
+                break;
             if (!sectorInFile(id))
                 continue;   // free slots end the list, a damaged one is passed over
             const qsizetype base = (qsizetype(id) + 1) * m_sectorSize;
-            for (qsizetype i = 0; i < m_sectorSize / 4; ++i)
+            for (qsizetype i = 0; i < perFat && m_fat.size() < size_t(sectors); ++i)
                 m_fat.push_back(m_file.u32(base + 4 * i));
         }
         return !m_fat.empty();
@@ -312,6 +327,24 @@ double xfcRkValue(quint32 rk)
 }
 
 } // namespace
+
+QStringList readXlsHiddenSheets(const QByteArray &file)
+{
+    QStringList hidden;
+    XfcCompoundFile cf(file);
+    if (!cf.open())
+        return hidden;
+    const QByteArray workbook = cf.stream(QStringLiteral("Workbook"));
+    const XfcBytes s{workbook.constData(), workbook.size()};
+    qsizetype pos = 0;
+    XfcRecord rec;
+    if (!xfcNextRecord(s, pos, rec) || rec.type != xfcBof || rec.length < 2 || s.u16(rec.data) != 0x0600)
+        return hidden;
+    while (xfcNextRecord(s, pos, rec) && rec.type != xfcEof)
+        if (rec.type == xfcBoundSheet && rec.length >= 8 && (quint8(s.data[rec.data + 4]) & 3) != 0)
+            hidden.append(xfcSheetName(s, rec));
+    return hidden;
+}
 
 std::vector<XlsNumberFormat> readXlsNumberFormats(const QByteArray &file, int sheetIndex, const QString &sheetName)
 {

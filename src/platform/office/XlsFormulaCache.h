@@ -11,6 +11,7 @@
 //       fewer or no results.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -33,5 +34,9 @@ struct XlsNumberFormat {
     QString code;
 };
 std::vector<XlsNumberFormat> readXlsNumberFormats(const QByteArray &file, int sheetIndex, const QString &sheetName);
+
+// The names of the sheets the workbook hides (hidden or very hidden), in the workbook's order; empty
+// when there are none or the file cannot be read so.
+QStringList readXlsHiddenSheets(const QByteArray &file);
 
 } // namespace lwoffice

@@ -680,7 +680,8 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
         if (!typed.isEmpty())
             rs.Fields(QStringLiteral("SName")).SetValue(typed);
         else if (rs.HasField(QStringLiteral("Name")))
-            rs.Fields(QStringLiteral("SName")).SetValue(mdlString::GetPyCode(rs.Text(QStringLiteral("Name"))));
+            rs.Fields(QStringLiteral("SName"))
+                .SetValue(mdlString::ShortCodeOf(rs.Text(QStringLiteral("Name")), rs.Fields(QStringLiteral("SName")).DefinedSize()));
     }
     // GroupName is the stored copy of the group's name (bills and reports read it from the record).
     // It is read from the record's own group table, never from a table a picker of the entry lists.
