@@ -1,5 +1,6 @@
 #pragma once
 // Database helpers the benchmark programs share. Header only.
+#include "BuildPaths.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -24,17 +25,15 @@ inline std::shared_ptr<Quarrydb11> openSqliteLayer(const QString &path)
     return db;
 }
 
-#ifdef LW_DATA_DIR
 // A writable copy of a shipped database (a file name in the generated Data folder, e.g. "kvtmp.sys") in
 // `folder`, under `asName`; returns its path.
 inline QString copyShipped(const QString &folder, const char *shipped, const QString &asName)
 {
     const QString path = QDir(folder).filePath(asName);
-    QFile::copy(QStringLiteral(LW_DATA_DIR "/") + QLatin1String(shipped), path);
+    QFile::copy(lwtest::dataDir() + QStringLiteral("/") + QLatin1String(shipped), path);
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     return path;
 }
-#endif
 
 // `rows` rows of the append benchmark's eleven columns through AddNew/Update in one transaction: the
 // layer's side of the append comparison, on either engine.

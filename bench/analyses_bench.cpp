@@ -8,6 +8,7 @@
 //   statements in one transaction (goal <= 2x).
 // The same pairs run on the test server when one is started (eval "$(scripts/pg-test-server start)").
 // Run: QT_QPA_PLATFORM=offscreen build/bench/analyses_bench
+#include "BuildPaths.h"
 #include "BenchDb.h"
 #include "BenchMain.h"
 #include "BenchPair.h"
@@ -267,7 +268,7 @@ struct PgSet {
         QTemporaryDir dir;
         const QString twin = lwbench::copyShipped(dir.path(), "kvtmp.sys", QStringLiteral("kvtmp.sys"));
         QString error;
-        if (!lwpg::createDatabaseFromScript(login, name, QStringLiteral(LW_DATA_DIR "/kvtmp.pg.sql"), twin, &error)) {
+        if (!lwpg::createDatabaseFromScript(login, name, lwtest::dataDir() + QStringLiteral("/kvtmp.pg.sql"), twin, &error)) {
             std::fprintf(stderr, "analyses_bench: %s\n", qPrintable(error));
             name.clear();
             return;

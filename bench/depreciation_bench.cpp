@@ -8,6 +8,7 @@
 // - filling a month's availability rows for 2,000 assets without any (rows, quarter and year roll-ups, one
 //   transaction) against one INSERT ... SELECT of the bare month rows.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/depreciation_bench
+#include "BuildPaths.h"
 #include "BenchPair.h"
 #include "DeprBench.h"
 
@@ -43,7 +44,7 @@ struct DeprBenchData {
     {
         lwdb::valuetext::readTimeZoneOnce(); // as the program's start does, before either side runs
         path = dir.filePath(QStringLiteral("depreciation_bench.sys"));
-        QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), path);
+        QFile::copy(lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         sqlite3 *raw = nullptr;
         sqlite3_open(path.toUtf8().constData(), &raw);
@@ -181,7 +182,7 @@ struct TJBenchData {
     TJBenchData()
     {
         const QString path = dir.filePath(QStringLiteral("tj_bench.sys"));
-        QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), path);
+        QFile::copy(lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         db->SetDbType(0);
         db->SetDataSource(path);

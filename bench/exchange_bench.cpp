@@ -6,6 +6,7 @@
 // QFile writing the same cells. Each pair alternates after a warm-up (BenchPair.h) on a SQLite account set;
 // the two imports run again on the PostgreSQL test server when one is started (eval "$(scripts/pg-test-server
 // start)"), the raw side then sending the same prepared inserts through libpq in one transaction.
+#include "BuildPaths.h"
 #include "BenchMain.h"
 #include "PgBenchServer.h"
 
@@ -56,7 +57,7 @@ struct Fixture {
         xlsx = dir.filePath(QStringLiteral("src.xlsx"));
         csv = dir.filePath(QStringLiteral("src.csv"));
         db = dir.filePath(QStringLiteral("bench.db"));
-        QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), db);
+        QFile::copy(lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), db);
         QFile::setPermissions(db, QFile::permissions(db) | QFileDevice::WriteOwner);
         lwoffice::XlsxStreamWriter w;
         QString why;

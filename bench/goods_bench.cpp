@@ -15,6 +15,7 @@
 // - the import of a goods exchange file of 50,000 goods (with their prices) and their BOM lines into an
 //   account set against ATTACH DATABASE and one INSERT ... SELECT per table in one transaction.
 // Run: build/bench/goods_bench (offscreen by itself).
+#include "BuildPaths.h"
 #include "BenchDb.h"
 #include "BenchMain.h"
 #include "BenchPair.h"
@@ -72,7 +73,7 @@ struct GoodsBenchData {
     GoodsBenchData()
     {
         path = dir.filePath(QStringLiteral("goods_bench.sys"));
-        QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), path);
+        QFile::copy(lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), path);
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         sqlite3 *raw = nullptr;
         sqlite3_open(path.toUtf8().constData(), &raw);
@@ -551,8 +552,8 @@ void BM_ImportMtl_vs_attach(benchmark::State &state)
     QTemporaryDir dir;
     const QString mtl = dir.filePath(QStringLiteral("goods.mtl"));
     const QString target = dir.filePath(QStringLiteral("target.sys"));
-    QFile::copy(QStringLiteral(LW_DATA_DIR "/bmMtl.mtl"), mtl);
-    QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), target);
+    QFile::copy(lwtest::dataDir() + QStringLiteral("/bmMtl.mtl"), mtl);
+    QFile::copy(lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), target);
     for (const QString &f : {mtl, target})
         QFile(f).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {

@@ -2,6 +2,7 @@
 // opening it (building the widgets, then the interface-text entry) with the apply pass on, against the same
 // opening with the switches off (goal at most 1.2x); and the record pass of the same window into an empty
 // interface-text database, against the apply pass (goal at most 2x).
+#include "BuildPaths.h"
 #include "BenchMain.h"
 
 #include "core/mdlAccountDb.h"
@@ -61,7 +62,7 @@ void BM_LanApplyAgainstOff(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bmLan.sys"));
-    QFile::copy(QStringLiteral(LW_DATA_DIR "/bmLan.sys"), path);
+    QFile::copy(lwtest::dataDir() + QStringLiteral("/bmLan.sys"), path);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     gDbLan = std::make_shared<Quarrydb11>();
     gDbLan->SetDbType(0);

@@ -13,6 +13,7 @@
 //    one prepared UPDATE per row in one transaction (for information beside the file's figure).
 // Needs the private test server: eval "$(scripts/pg-test-server start)", run, scripts/pg-test-server stop.
 // The bench makes a database of its own there and drops it at the end. The ratios are printed last.
+#include "BuildPaths.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgSupport.h"
@@ -227,9 +228,9 @@ struct DeprPgDatabase {
         name = QStringLiteral("lwdepr_%1").arg(QCoreApplication::applicationPid());
         QTemporaryDir dir;
         const QString twin = dir.filePath(QStringLiteral("kvtmp.sys"));
-        QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), twin);
+        QFile::copy(lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), twin);
         QString error;
-        if (!lwpg::createDatabaseFromScript(server().login, name, QStringLiteral(LW_DATA_DIR "/kvtmp.pg.sql"), twin,
+        if (!lwpg::createDatabaseFromScript(server().login, name, lwtest::dataDir() + QStringLiteral("/kvtmp.pg.sql"), twin,
                                             &error)) {
             std::fprintf(stderr, "pg_bench: %s\n", qPrintable(error));
             name.clear();

@@ -82,6 +82,24 @@ function(lw_write_unity_batches)
   endforeach()
 endfunction()
 
+# lw_build_paths: where tests and benchmarks find this checkout's source tree, build tree and generated
+# databases (tests/fixtures/BuildPaths.h). The absolute folders are compiled into that one small source alone:
+# as definitions of every test or benchmark target they would make each of their compilations differ from one
+# checkout folder to the next, and the compiler cache could reuse none of them for a clean checkout elsewhere.
+function(lw_build_paths_library)
+  if(TARGET lw_build_paths)
+    return()
+  endif()
+  add_library(lw_build_paths STATIC ${CMAKE_SOURCE_DIR}/tests/fixtures/BuildPaths.cpp
+              ${CMAKE_SOURCE_DIR}/tests/fixtures/BuildPaths.h)
+  lw_target_defaults(lw_build_paths)
+  set_target_properties(lw_build_paths PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+  target_include_directories(lw_build_paths PUBLIC ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_link_libraries(lw_build_paths PUBLIC Qt6::Core)
+  target_compile_definitions(lw_build_paths PRIVATE
+    LW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LW_BINARY_DIR="${CMAKE_BINARY_DIR}" LW_DATA_DIR="${LW_GENERATED_DATA_DIR}")
+endfunction()
+
 # The C++ sources of a folder (recursively), picked up when files are added.
 function(lw_glob_sources out)
   set(result)

@@ -1,5 +1,6 @@
 #include "ShippedDb.h"
 
+#include "BuildPaths.h"
 #include "DataText.h"
 
 #include <gtest/gtest.h>
@@ -171,10 +172,10 @@ QString shippedFile(const QString &folder)
 {
     lwdata::DataSet data;
     QString error;
-    if (!data.load(QStringLiteral(LW_SOURCE_DIR "/data"), &error))
+    if (!data.load(lwtest::sourceDir() + QStringLiteral("/data"), &error))
         return QString();
     const lwdata::DatabaseSpec *s = data.spec(folder);
-    return s ? QDir(QStringLiteral(LW_DATA_DIR)).filePath(s->fileName) : QString();
+    return s ? QDir(lwtest::dataDir()).filePath(s->fileName) : QString();
 }
 
 } // namespace lwtest

@@ -1,5 +1,5 @@
 #pragma once
-// Read-only access to the databases as the build generated them (LW_DATA_DIR, not the installed copies the
+// Read-only access to the databases as the build generated them (lwtest::dataDir(), not the installed copies the
 // program changes; each opened as a private copy) for the definition tests:
 // a thin sqlite3 wrapper (no system code), plus the object look-up across the account, configuration
 // and manager databases that definition rows point into.

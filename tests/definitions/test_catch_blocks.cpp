@@ -1,6 +1,8 @@
 // No failure is swallowed without a trace: every catch block of the sources does something (logs,
 // records, returns or rethrows). A block that is empty, or holds only a comment, fails the check with
 // its file and line.
+#include "BuildPaths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -117,7 +119,7 @@ TEST(CatchBlocks, TheScannerFindsEmptyBodiesAndOnlyThem)
 
 TEST(CatchBlocks, NoCatchInTheSourcesSwallowsAFailureSilently)
 {
-    const QDir root(QStringLiteral(LW_SOURCE_DIR));
+    const QDir root(lwtest::sourceDir());
     QStringList found;
     int scanned = 0;
     QDirIterator files(root.filePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},

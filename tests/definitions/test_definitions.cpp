@@ -1,5 +1,6 @@
 // Walks the definition rows of the shipped databases: every table, view, column and grid layout that a row
 // names exists, the fixed rows the program relies on are there, and rows shared between databases agree.
+#include "BuildPaths.h"
 #include "DataText.h"
 #include "ShippedDb.h"
 #include "TempDataDir.h"
@@ -139,11 +140,11 @@ TEST_F(Definitions, ProductModuleRowNamesWhatExists)
     // The default-definitions and default-goods files are the generated ones, in the Data folder.
     lwdata::DataSet data;
     QString error;
-    ASSERT_TRUE(data.load(QStringLiteral(LW_SOURCE_DIR "/data"), &error)) << s(error);
+    ASSERT_TRUE(data.load(lwtest::sourceDir() + QStringLiteral("/data"), &error)) << s(error);
     EXPECT_EQ(text(r[7]), data.spec(QStringLiteral("dftcfg"))->fileName);
     EXPECT_EQ(text(r[8]), data.spec(QStringLiteral("dftmtl"))->fileName);
     for (int c : {7, 8})
-        EXPECT_TRUE(QFileInfo::exists(QDir(QStringLiteral(LW_DATA_DIR)).filePath(text(r[c])))) << s(text(r[c]));
+        EXPECT_TRUE(QFileInfo::exists(QDir(lwtest::dataDir()).filePath(text(r[c])))) << s(text(r[c]));
 
     // Colour rows: every item -1 .. 20 of the product's colour set exists once (the program never inserts them).
     const auto colours = tmp->rows(QStringLiteral("SELECT ID FROM %1 WHERE ObjID=%2 ORDER BY ID").arg(text(r[5])).arg(r[6].toInt()));

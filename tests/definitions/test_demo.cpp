@@ -1,5 +1,6 @@
 // The demo account set as generated: what it holds (enough of every kind to try the windows on), that every
 // name a row gives exists, and that the derived columns of the cards agree with their movements.
+#include "BuildPaths.h"
 #include "ShippedDb.h"
 #include "TempDataDir.h"
 
@@ -703,7 +704,7 @@ TEST(DemoAccountSet, EveryPictureRowNamesAShippedFile)
             QString rel = row.value(0).toString();
             rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
             ASSERT_TRUE(rel.startsWith(QLatin1String("DemoImage/"))) << s(rel);
-            const QFileInfo shipped(QStringLiteral(LW_SOURCE_DIR "/data/demo/pictures/") + rel.mid(10));
+            const QFileInfo shipped(lwtest::sourceDir() + QStringLiteral("/data/demo/pictures/") + rel.mid(10));
             EXPECT_TRUE(shipped.isFile()) << s(shipped.filePath());
             EXPECT_EQ(shipped.size(), row.value(1).toLongLong()) << s(rel);
         }

@@ -1,6 +1,7 @@
 // The include walls of the source tree: platform includes nothing of the system; core includes nothing
 // of the folders above it; a subsystem folder does not include the shell; nothing includes the entry
 // point. Every `#include "..."` of src/ is read and an upward one fails with its file and line.
+#include "BuildPaths.h"
 #include "TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ QList<UpwardInclude> findUpwardIncludes(const QString &srcDir)
 
 TEST(IncludeWalls, NoFileOfTheSourceTreeIncludesUpward)
 {
-    const QString src = QStringLiteral(LW_SOURCE_DIR) + QStringLiteral("/src");
+    const QString src = lwtest::sourceDir() + QStringLiteral("/src");
     ASSERT_TRUE(QFileInfo::exists(src + QStringLiteral("/core"))) << src.toStdString();
     for (const UpwardInclude &u : findUpwardIncludes(src))
         ADD_FAILURE() << "upward include: " << u.text().toStdString();

@@ -1,6 +1,8 @@
 // How CTest sees the test programs: every test carries its area label and the extra labels of its program,
 // the time limit and the environment, so that `ctest -L <label>` selects what scripts/test and the README
 // promise and no test runs without a limit or with the machine's locale.
+#include "BuildPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -24,7 +26,7 @@ struct CtestEntry {
 std::vector<CtestEntry> listTests(const QStringList &extra, std::string *error)
 {
     QProcess ctest;
-    ctest.setWorkingDirectory(QStringLiteral(LW_BINARY_DIR));
+    ctest.setWorkingDirectory(lwtest::binaryDir());
     ctest.start(QStringLiteral(LW_CTEST_COMMAND),
                 QStringList{QStringLiteral("-N"), QStringLiteral("--show-only=json-v1")} + extra);
     if (!ctest.waitForFinished(120000) || ctest.exitCode() != 0) {

@@ -3,6 +3,7 @@
 // come from the places that check: the literal ids of the permission calls in the sources, the panels' and
 // menus' dispatcher (operation 1 of the entry's id and of the id it also checks), the record browsers'
 // command guards, the bill types' commands and the main window's record lists.
+#include "BuildPaths.h"
 #include "ShippedDb.h"
 
 #include "core/mdlSystemDates.h"
@@ -45,7 +46,7 @@ void scanSources(Checked &out, int *files)
     static const QRegularExpression call(
         QStringLiteral(R"(\b(?:IsNotValidOperMsg|IsNotValidOper)\(\s*(\d+)\s*,|\bIsValidUserOper\([^,()]+,\s*(\d+)\s*,)"));
     static const QRegularExpression constant(QStringLiteral(R"(constexpr int (k\w*Right\w*) = (\d+);)"));
-    const QDir root(QStringLiteral(LW_SOURCE_DIR));
+    const QDir root(lwtest::sourceDir());
     QDirIterator it(root.filePath(QStringLiteral("src")), {QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {

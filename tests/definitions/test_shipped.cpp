@@ -1,5 +1,6 @@
 // The generated databases of the build's Data folder: each one opens, carries its version, holds every table
 // and view of its schema text with a primary key on every table, and compares text as the program expects.
+#include "BuildPaths.h"
 #include "DataText.h"
 #include "ShippedDb.h"
 #include "TempDataDir.h"
@@ -16,7 +17,7 @@ lwdata::DataSet loadData()
 {
     lwdata::DataSet data;
     QString error;
-    EXPECT_TRUE(data.load(QStringLiteral(LW_SOURCE_DIR "/data"), &error)) << error.toStdString();
+    EXPECT_TRUE(data.load(lwtest::sourceDir() + QStringLiteral("/data"), &error)) << error.toStdString();
     return data;
 }
 
@@ -30,7 +31,7 @@ TEST(ShippedFiles, EveryDatabaseOpensWithItsVersionAndSchema)
     ASSERT_FALSE(data.databases().isEmpty());
     for (const lwdata::DatabaseSpec &spec : data.databases()) {
         SCOPED_TRACE(s(spec.name));
-        lwtest::ShippedDb db(QDir(QStringLiteral(LW_DATA_DIR)).filePath(spec.fileName));
+        lwtest::ShippedDb db(QDir(lwtest::dataDir()).filePath(spec.fileName));
         ASSERT_TRUE(db.isOpen()) << s(db.error());
         EXPECT_EQ(db.value(QStringLiteral("PRAGMA user_version")).toInt(), spec.version);
         lwdata::Schema schema;
@@ -77,7 +78,7 @@ TEST(ShippedFiles, EveryTableHasAPrimaryKey)
 {
     const lwdata::DataSet data = loadData();
     for (const lwdata::DatabaseSpec &spec : data.databases()) {
-        lwtest::ShippedDb db(QDir(QStringLiteral(LW_DATA_DIR)).filePath(spec.fileName));
+        lwtest::ShippedDb db(QDir(lwtest::dataDir()).filePath(spec.fileName));
         ASSERT_TRUE(db.isOpen()) << s(db.error());
         for (const QString &t : db.tables()) {
             SCOPED_TRACE(s(spec.name + u'.' + t));
@@ -137,7 +138,7 @@ TEST(ShippedFiles, ServerScriptsStandBesideTheirFilesAndMatchTheText)
     for (const char *name : {"kvtmp", "dbmng"}) {
         SCOPED_TRACE(name);
         const QString db = QString::fromLatin1(name);
-        const QString shipped = QDir(QStringLiteral(LW_DATA_DIR)).filePath(db + QStringLiteral(".pg.sql"));
+        const QString shipped = QDir(lwtest::dataDir()).filePath(db + QStringLiteral(".pg.sql"));
         ASSERT_TRUE(QFileInfo::exists(shipped)) << s(shipped);
         const QString fresh = dir.file(db + QStringLiteral(".pg.sql"));
         QString error;
@@ -150,8 +151,8 @@ TEST(ShippedFiles, ServerScriptsStandBesideTheirFilesAndMatchTheText)
 // its own copies in the installation's Data folder and may leave them changed (a WAL file beside, new rows).
 TEST(ShippedFiles, TheTestsReadTheBuildsOwnCopyLeftAsGenerated)
 {
-    const QString generated = QDir(QStringLiteral(LW_DATA_DIR)).canonicalPath();
-    const QString installed = QDir(QStringLiteral(LW_BINARY_DIR "/Data")).canonicalPath();
+    const QString generated = QDir(lwtest::dataDir()).canonicalPath();
+    const QString installed = QDir(lwtest::binaryDir() + QStringLiteral("/Data")).canonicalPath();
     ASSERT_FALSE(generated.isEmpty());
     EXPECT_NE(generated, installed);
     const lwdata::DataSet data = loadData();
@@ -164,7 +165,7 @@ TEST(ShippedFiles, TheTestsReadTheBuildsOwnCopyLeftAsGenerated)
         ASSERT_TRUE(db.isOpen()) << s(db.error());
         EXPECT_EQ(db.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         // scripts/run starts the program on the installed copy.
-        EXPECT_TRUE(QFileInfo::exists(QDir(QStringLiteral(LW_BINARY_DIR "/Data")).filePath(spec.fileName)));
+        EXPECT_TRUE(QFileInfo::exists(QDir(lwtest::binaryDir() + QStringLiteral("/Data")).filePath(spec.fileName)));
     }
 }
 
@@ -175,7 +176,7 @@ TEST(ShippedFiles, AQueryThatCannotRunFailsTheTest)
     ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
     EXPECT_NONFATAL_FAILURE(cfg.rows(QStringLiteral("SELECT NoSuchColumn FROM DBInfo")), "does not prepare");
     EXPECT_NONFATAL_FAILURE(cfg.rows(QStringLiteral("SELECT * FROM NoSuchTable")), "no such table");
-    lwtest::ShippedDb missing(QStringLiteral(LW_DATA_DIR "/no-such-file.sys"));
+    lwtest::ShippedDb missing(lwtest::dataDir() + QStringLiteral("/no-such-file.sys"));
     EXPECT_NONFATAL_FAILURE(missing.rows(QStringLiteral("SELECT 1")), "not open");
 }
 

@@ -2,6 +2,7 @@
 // the own skins, position 1, colour scheme "Blue", font size "NormalSize") exists with that variant,
 // every listed variant names its colours, size and a style sheet that is there, and the build has put
 // every file of the skin folder beside the program.
+#include "BuildPaths.h"
 #include "platform/os/IniProfile.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ QString shippedSkinValue(const QString &file, const QString &section, const char
 
 TEST(ShippedSkins, TheDefaultSkinAndEveryVariantAreThere)
 {
-    const QDir source(QStringLiteral(LW_SOURCE_DIR "/data/skin"));
+    const QDir source(lwtest::sourceDir() + QStringLiteral("/data/skin"));
     QStringList skins;
     for (const QString &sub : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (QFileInfo::exists(source.filePath(sub + QStringLiteral("/skin.ini"))))
@@ -64,6 +65,6 @@ TEST(ShippedSkins, TheDefaultSkinAndEveryVariantAreThere)
         const QString rel = source.relativeFilePath(it.next());
         if (!rel.contains(QLatin1Char('/')))
             continue; // the folder's own notes
-        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(LW_BINARY_DIR "/Skin/") + rel)) << rel.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(lwtest::binaryDir() + QStringLiteral("/Skin/") + rel)) << rel.toStdString();
     }
 }

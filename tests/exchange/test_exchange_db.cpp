@@ -1,5 +1,6 @@
 // The import writers and the re-import on an account set file (SQLite); test_exchange_pg.cpp runs the same
 // scenarios on the PostgreSQL test server.
+#include "BuildPaths.h"
 #include "../users/AccountEnv.h"
 #include "ExchangeScenarios.h"
 
@@ -68,7 +69,7 @@ TEST_F(ExchangeReImport, RepeatedCodesAreListedAndSuffixedWithoutAUniqueIndex)
 
 TEST_F(ExchangeReImport, ADatabaseFileComesBackWithNewIdsAndItsLinks)
 {
-    lwtest::ScenarioReImport(*gDbAdo, QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), env.path(QString()));
+    lwtest::ScenarioReImport(*gDbAdo, lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), env.path(QString()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // database export of a record list's tables, FlexGrid::loadGrid of .xlsx and .xls through the codec, the
 // preview readers of every source kind, the column mapping, the conversion of cells by field kind, and the
 // re-coding dialog's remembered options.
+#include "BuildPaths.h"
 #include "../fixtures/MessageGuard.h"
 #include "../users/AccountEnv.h"
 #include "ExchangeScenarios.h"
@@ -282,7 +283,7 @@ TEST(ExchangeFiles, ADatabaseExportCarriesTheListTablesWithTheirIds)
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) Values (41, 0, 'ZC41', '叉车', 7, 0)")));
     const QString file = env.path(QStringLiteral("list.db"));
     lwexchange::ListTables t{QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), {QStringLiteral("NoSuchTable")}};
-    ASSERT_EQ(lwexchange::WriteListDatabase(*gDbAdo, t, QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), file), QString());
+    ASSERT_EQ(lwexchange::WriteListDatabase(*gDbAdo, t, lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), file), QString());
     Quarrydb11 db;
     db.SetDbType(0);
     db.SetDataSource(file);
@@ -298,7 +299,7 @@ TEST(ExchangeFiles, ADatabaseExportCarriesTheListTablesWithTheirIds)
     db.CloseDb();
     // No template, or no folder: the reason, and the target as it was.
     EXPECT_FALSE(lwexchange::WriteListDatabase(*gDbAdo, t, env.path(QStringLiteral("none.sys")), file).isEmpty());
-    EXPECT_FALSE(lwexchange::WriteListDatabase(*gDbAdo, t, QStringLiteral(LW_DATA_DIR "/kvtmp.sys"),
+    EXPECT_FALSE(lwexchange::WriteListDatabase(*gDbAdo, t, lwtest::dataDir() + QStringLiteral("/kvtmp.sys"),
                                                env.path(QStringLiteral("none/list.db")))
                      .isEmpty());
     EXPECT_TRUE(QFile::exists(file));
@@ -316,11 +317,11 @@ TEST(ExchangeFiles, ReImportSaysNothingCameInUnlessRowsDid)
     // kind of list; a file that is no database.
     const QString full = env.path(QStringLiteral("full.db"));
     lwexchange::ListTables t{QString(), QStringLiteral("EquipMent"), {}};
-    ASSERT_EQ(lwexchange::WriteListDatabase(*gDbAdo, t, QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), full), QString());
+    ASSERT_EQ(lwexchange::WriteListDatabase(*gDbAdo, t, lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), full), QString());
     const QString empty = env.path(QStringLiteral("empty.db"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), empty));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), empty));
     const QString other = env.path(QStringLiteral("other.db"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), other));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), other));
     QFile::setPermissions(other, QFile::permissions(other) | QFileDevice::WriteOwner);
     {
         Quarrydb11 db;
@@ -388,7 +389,7 @@ TEST(ExchangeFiles, GridsLoadWorkbooksThroughTheCodec)
                                       {QStringLiteral("cells"), QJsonArray{QJsonArray{0, 0, QStringLiteral("编码")},
                                                                            QJsonArray{1, 0, 7.25}}}}};
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), xls,
+    p.start(QStringLiteral("/usr/bin/python3"), {lwtest::sourceDir() + QStringLiteral("/tests/print/make-xls.py"), xls,
                                                  QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
     ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed (scripts/setup-deps)";
     back.loadGrid(xls, lw::ui::FlexFileKind::Excel, 0);

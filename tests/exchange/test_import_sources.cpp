@@ -2,6 +2,7 @@
 // source (empty, damaged, of another kind than the option, with a hidden sheet, in an uncertain encoding)
 // loaded or refused with its reason and never ending the program, and a workbook of asset cards imported
 // into the demo set through the dialog's own command, with the check before writing.
+#include "BuildPaths.h"
 #include "../users/AccountEnv.h"
 
 #include "core/mdlAccountDb.h"
@@ -37,7 +38,7 @@ namespace {
 bool makeXlsx(const QString &path, const QByteArray &json)
 {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LW_SOURCE_DIR "/tests/exchange/make-xlsx.py"), path,
+    p.start(QStringLiteral("/usr/bin/python3"), {lwtest::sourceDir() + QStringLiteral("/tests/exchange/make-xlsx.py"), path,
                                                  QString::fromUtf8(json)});
     return p.waitForFinished(30000) && p.exitCode() == 0;
 }
@@ -47,7 +48,7 @@ bool makeCsv(const QString &path, const QByteArray &json, const QString &encodin
              const QString &delimiter = QStringLiteral(","))
 {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LW_SOURCE_DIR "/tests/exchange/make-csv.py"), path,
+    p.start(QStringLiteral("/usr/bin/python3"), {lwtest::sourceDir() + QStringLiteral("/tests/exchange/make-csv.py"), path,
                                                  QString::fromUtf8(json), encoding, delimiter});
     return p.waitForFinished(30000) && p.exitCode() == 0;
 }
@@ -369,7 +370,7 @@ TEST(ImportSources, TheDefaultDateFillsEmptyDateCellsAndNeverAnUnreadableOne)
                 cells.append(QJsonArray{r, c, rows.at(r).at(c)});
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), book,
+            {lwtest::sourceDir() + QStringLiteral("/tests/print/make-xls.py"), book,
              QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("卡片")},
                                                                      {QStringLiteral("cells"), cells}}})
                                    .toJson(QJsonDocument::Compact))});
@@ -443,7 +444,7 @@ TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed
                 cells.append(QJsonArray{r, c, rows.at(r).at(c)});
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), book,
+                {lwtest::sourceDir() + QStringLiteral("/tests/print/make-xls.py"), book,
                  QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("卡片")},
                                                                          {QStringLiteral("cells"), cells}}})
                                        .toJson(QJsonDocument::Compact))});
@@ -634,7 +635,7 @@ TEST(ImportSources, TextFieldsTakeCellsAsTheSheetShowsThem)
     const QString xls = dir.file(QStringLiteral("codes.xls"));
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), xls,
+            {lwtest::sourceDir() + QStringLiteral("/tests/print/make-xls.py"), xls,
              QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{"name", "卡片"}, {"cells", xlsCells}}}).toJson(QJsonDocument::Compact))});
     ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed";
     const QString xlsx = dir.file(QStringLiteral("codes.xlsx"));

@@ -2,6 +2,7 @@
 // QXmlStreamReader, not the program's reader) for each cell's type and number format, the headings and the
 // total row; from a small grid with a total grid under it, and through the asset list of the demo set
 // exported by the browser's command.
+#include "BuildPaths.h"
 #include "../fixtures/TempDataDir.h"
 #include "../users/AccountEnv.h"
 
@@ -358,7 +359,7 @@ TEST(ListExport, ADatabaseExportNamesTheRowsItCouldNotWrite)
     const QString dataDir = QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"));
     ASSERT_TRUE(QDir().mkpath(dataDir));
     QFile::remove(QDir(dataDir).filePath(QStringLiteral("kvtmp.sys")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), QDir(dataDir).filePath(QStringLiteral("kvtmp.sys"))));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), QDir(dataDir).filePath(QStringLiteral("kvtmp.sys"))));
     gSoftID = 0;
     mdlGridEx::ResetForTests();
     ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));

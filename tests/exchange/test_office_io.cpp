@@ -3,6 +3,7 @@
 // columns, Chinese text, numbers and dates; a package written by hand (shared strings with phonetic runs,
 // inline strings, date styles, cells without references, gaps); .xls sheet lists; and files that are not
 // workbooks (plain text, a truncated package, an encrypted workbook's OLE container, an empty file).
+#include "BuildPaths.h"
 #include "TempDataDir.h"
 
 #include "exchange/ImpPreview.h"
@@ -318,7 +319,7 @@ TEST(OfficeIo, TheSheetListOfAnXlsWorkbook)
                                       {QStringLiteral("cells"), QJsonArray{QJsonArray{0, 0, QStringLiteral("编码")}, QJsonArray{1, 0, 42}}}},
                           QJsonObject{{QStringLiteral("name"), QStringLiteral("Other")}, {QStringLiteral("cells"), QJsonArray{}}}};
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), path,
+    p.start(QStringLiteral("/usr/bin/python3"), {lwtest::sourceDir() + QStringLiteral("/tests/print/make-xls.py"), path,
                                                  QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
     ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed (scripts/setup-deps): "
                                                                 << p.readAllStandardError().toStdString();
@@ -337,7 +338,7 @@ TEST(OfficeIo, TheSheetListOfAnXlsWorkbook)
 // in the cells is what the import reads.
 TEST(OfficeIo, AnXlsWorkbookGivesTheResultsItKeepsForItsFormulas)
 {
-    const QString path = QStringLiteral(LW_SOURCE_DIR "/tests/fixtures/formula-results.xls");
+    const QString path = lwtest::sourceDir() + QStringLiteral("/tests/fixtures/formula-results.xls");
     struct Case {
         const char *what;
         int sheet, row, col;
@@ -386,7 +387,7 @@ TEST(OfficeIo, AnXlsWorkbookGivesTheResultsItKeepsForItsFormulas)
     // A workbook too large for the compound file's small-stream store, with a text result of 5,001
     // characters that goes on past its first record.
     XlsSheetValues longSheet;
-    ASSERT_TRUE(readXlsSheet(QStringLiteral(LW_SOURCE_DIR "/tests/fixtures/formula-results-long.xls"), 0, longSheet, why))
+    ASSERT_TRUE(readXlsSheet(lwtest::sourceDir() + QStringLiteral("/tests/fixtures/formula-results-long.xls"), 0, longSheet, why))
         << why.toStdString();
     ASSERT_EQ(longSheet.rows, 21);
     EXPECT_EQ(longSheet.value(0, 0).toString(), QString(5000, QChar(0x7532)) + QStringLiteral("乙"));
@@ -397,7 +398,7 @@ TEST(OfficeIo, AnXlsWorkbookGivesTheResultsItKeepsForItsFormulas)
 // A damaged workbook never makes the formula reader read out of bounds or loop: it just gives fewer results.
 TEST(OfficeIo, ADamagedXlsGivesNoFormulaResultsRatherThanCrashing)
 {
-    QFile f(QStringLiteral(LW_SOURCE_DIR "/tests/fixtures/formula-results.xls"));
+    QFile f(lwtest::sourceDir() + QStringLiteral("/tests/fixtures/formula-results.xls"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray good = f.readAll();
     ASSERT_EQ(readXlsFormulaResults(good, 0, QString()).size(), 8u);   // nine formula cells, one giving an empty text

@@ -1,5 +1,7 @@
 #include "FaultRun.h"
 
+#include "BuildPaths.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -161,7 +163,7 @@ QString faultPreparedProgram(FaultFixture fixture)
     dir = std::make_shared<TempDataDir>();
     const QString prog = dir->file(QStringLiteral("Prog"));
     QDir().mkpath(prog + QStringLiteral("/Log"));
-    QFile::copy(QStringLiteral(LW_BINARY_DIR "/kvsys.ini"), prog + QStringLiteral("/kvsys.ini"));
+    QFile::copy(lwtest::binaryDir() + QStringLiteral("/kvsys.ini"), prog + QStringLiteral("/kvsys.ini"));
     for (const char *f : kFaultDataFiles)
         dir->copyFromBuildData(QString::fromLatin1(f), QStringLiteral("Prog/Data/") + QString::fromLatin1(f));
     if (fixture != FaultFixture::Template)
@@ -266,7 +268,7 @@ namespace {
 QProcessEnvironment faultChildEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LW_FAULT_SHIM));
+    env.insert(QStringLiteral("LD_PRELOAD"), lwtest::faultShimPath());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     return env;
@@ -331,7 +333,7 @@ private:
         m_process = std::make_unique<QProcess>();
         m_process->setProcessEnvironment(faultChildEnvironment());
         m_process->setStandardErrorFile(QProcess::nullDevice()); // a start's own output goes to its file
-        m_process->start(QStringLiteral(LW_FAULT_CHILD), {QStringLiteral("serve")});
+        m_process->start(lwtest::faultChildPath(), {QStringLiteral("serve")});
         if (!m_process->waitForStarted(30000)) {
             m_process.reset();
             return false;
@@ -391,7 +393,7 @@ ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mod
         }
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(LW_FAULT_CHILD), args);
+        p.start(lwtest::faultChildPath(), args);
         if (!p.waitForStarted(30000)) {
             r.output = QStringLiteral("<did not start: %1>").arg(p.errorString());
             return r;

@@ -2,6 +2,7 @@
 // Running the headless start-up (lw_fault_child) on an installation of its own, with or without a
 // fault from the preloaded shim, and reading what it left: the rows of every database file, the
 // settings files, and the integrity of every database.
+#include "FaultPaths.h"
 #include "TempDataDir.h"
 
 #include <QList>

@@ -1,6 +1,7 @@
 // Files the program rewrites keep their old content whole when the disk refuses the new one, and the
 // failure is reported (with the full disk named). Each case runs in a copy of this test program with
 // the fault shim preloaded, which denies space to every write below the test's folder once armed.
+#include "FaultPaths.h"
 #include "TempDataDir.h"
 
 #include "core/clsBinaryFile.h"
@@ -47,7 +48,7 @@ bool rerunUnderShim()
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LW_FAULT_SHIM));
+    env.insert(QStringLiteral("LD_PRELOAD"), lwtest::faultShimPath());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),

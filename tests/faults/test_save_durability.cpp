@@ -6,6 +6,7 @@
 //   is full, with the word "保存" once.
 #include "../billeditor/BillEditorEnv.h"
 #include "../editor/EditorEnv.h"
+#include "FaultPaths.h"
 
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
@@ -53,7 +54,7 @@ bool durableRerunUnderShim()
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LW_FAULT_SHIM));
+    env.insert(QStringLiteral("LD_PRELOAD"), lwtest::faultShimPath());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),

@@ -1,5 +1,6 @@
 // Price lists through real goods exchange files: export then import round-trips the prices; a failed export
 // leaves no file; a file that is no exchange file, or a cancelled dialog, changes nothing.
+#include "BuildPaths.h"
 #include "GoodsEnv.h"
 
 #include "core/mdlFile.h"
@@ -26,7 +27,7 @@ protected:
             return;
         QDir().mkpath(mdlSystem::DataFolder());
         QFile::remove(mdlMtl::MtlTemplatePath());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/bmMtl.mtl"), mdlMtl::MtlTemplatePath()));
+        ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/bmMtl.mtl"), mdlMtl::MtlTemplatePath()));
     }
     static void layout(FlexGrid &g)
     {
@@ -133,7 +134,7 @@ TEST_F(GoodsExchange, FailuresChangeNothing)
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write("这不是数据库文件，只是一段文字。这不是数据库文件，只是一段文字。");
     }
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/dbmng.sys"), file("none.mtl")));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), file("none.mtl")));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         error.clear();

@@ -1,6 +1,7 @@
 // The goods exchange file: a catalogue with its groups, BOM lines and pictures exported and imported back
 // (IDs and codes as in the file, the BOM not doubled, pictures rebuilt in the picture folder), the file's
 // price list kept, bad files named, and a failing import that leaves the catalogue as it was.
+#include "BuildPaths.h"
 #include "GoodsEnv.h"
 
 #include "core/mdlSettings.h"
@@ -24,7 +25,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QDir().mkpath(mdlSystem::DataFolder());
         QFile::remove(mdlMtl::MtlTemplatePath());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/bmMtl.mtl"), mdlMtl::MtlTemplatePath()));
+        ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/bmMtl.mtl"), mdlMtl::MtlTemplatePath()));
         for (const char *t : {"Pub_CJImg", "SC_BOM", "Pub_CJB", "Pub_CJGroup"})
             ASSERT_TRUE(env.exec(QStringLiteral("Delete From ") + QString::fromLatin1(t)));
         const QString group = QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (?, ?, ?, ?, ?)");
@@ -101,7 +102,7 @@ TEST_F(GoodsMtlFile, BadFilesAreNamed)
         f.write("这不是数据库文件，只是一段文字。这不是数据库文件。");
     }
     const QString other = dir.filePath(QStringLiteral("other.mtl"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/dbmng.sys"), other));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), other));
     const struct {
         const char *name;
         QString path;

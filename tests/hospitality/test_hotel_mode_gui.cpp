@@ -1,6 +1,7 @@
 // The consumption window as the desk opens it: opening a room with a deposit chains to adding consumption, the
 // checkout frees the room; a payment short of the amount due keeps the window open with what was typed; a window
 // whose object another desk checked out first says so and changes nothing.
+#include "BuildPaths.h"
 #include "BillEnv.h"
 #include "PdfText.h"
 #include "TempDataDir.h"
@@ -547,7 +548,7 @@ TEST_F(HotelModeWindow, ConfirmedAdditionPrintsItsTickets)
         ASSERT_TRUE(env.exec(sql) || gDbSys->ExecSql(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
     mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
     const QString savedRpt = gDftPathRpt;
-    gDftPathRpt = QStringLiteral(LW_SOURCE_DIR "/data/report");
+    gDftPathRpt = lwtest::sourceDir() + QStringLiteral("/data/report");
     lwtest::TempDataDir dir;
     QHash<QString, QString> files;
 
@@ -589,7 +590,7 @@ TEST_F(HotelModeWindow, CheckoutPrintsItsStatement)
     ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("Update OrderList Set ParentPath='客房结账', RptFileName='客房结账单' Where ID=2105")));
     mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
     const QString savedRpt = gDftPathRpt;
-    gDftPathRpt = QStringLiteral(LW_SOURCE_DIR "/data/report");
+    gDftPathRpt = lwtest::sourceDir() + QStringLiteral("/data/report");
     lwtest::TempDataDir dir;
     QStringList targets;
     const QString pdf = dir.file(QStringLiteral("statement.pdf"));
@@ -618,7 +619,7 @@ TEST_F(HotelModeWindow, CheckoutWithoutAPrinterOffersAPdf)
     ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("Update OrderList Set ParentPath='客房结账', RptFileName='客房结账单' Where ID=2105")));
     mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
     const QString savedRpt = gDftPathRpt;
-    gDftPathRpt = QStringLiteral(LW_SOURCE_DIR "/data/report");
+    gDftPathRpt = lwtest::sourceDir() + QStringLiteral("/data/report");
     const struct {
         const char *name;
         int answer;

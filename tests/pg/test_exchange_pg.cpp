@@ -1,5 +1,6 @@
 // The import writers and the re-import on a database of the PostgreSQL test server (the scenarios of
 // tests/exchange run unchanged).
+#include "BuildPaths.h"
 #include "../exchange/ExchangeScenarios.h"
 #include "PgTestServer.h"
 #include "TempDataDir.h"
@@ -82,7 +83,7 @@ TEST_F(ExchangePg, ARunThatFailsKeepsNothing)
 TEST_F(ExchangePg, ADatabaseFileComesBackWithNewIdsAndItsLinks)
 {
     open(false);
-    lwtest::ScenarioReImport(*db, QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), dir.path());
+    lwtest::ScenarioReImport(*db, lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), dir.path());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Account sets in network mode on the test server: the wizard makes a set from the template database and
 // opens it, the backup dialog writes the file on this computer and restores it, the wizard imports that
 // file as another set and deletes it after the administrator's check.
+#include "BuildPaths.h"
 #include "PgTestServer.h"
 #include "StartupEnv.h"
 
@@ -43,8 +44,8 @@ protected:
         // The template database from the shipped script.
         env.copyData(QStringLiteral("kvtmp.sys"));
         QProcess mkdata;
-        mkdata.start(QStringLiteral(LW_BINARY_DIR "/data/mkdata"),
-                     {QStringLiteral("--data"), QStringLiteral(LW_SOURCE_DIR "/data"), QStringLiteral("--pg"),
+        mkdata.start(lwtest::binaryDir() + QStringLiteral("/data/mkdata"),
+                     {QStringLiteral("--data"), lwtest::sourceDir() + QStringLiteral("/data"), QStringLiteral("--pg"),
                       mdlServer::ScriptPathFor(QStringLiteral("kvtmp.sys")), QStringLiteral("kvtmp")});
         ASSERT_TRUE(mkdata.waitForFinished(60000));
         ASSERT_EQ(mkdata.exitCode(), 0);

@@ -1,5 +1,6 @@
 // Server-side maintenance of account databases: back up, restore, create from a template, drop, end
 // sessions, list; and the template account database made from the shipped schema.
+#include "BuildPaths.h"
 #include "PgTestServer.h"
 #include "TempDataDir.h"
 
@@ -199,8 +200,8 @@ TEST(PgTemplate, TheTemplateHoldsTheShippedSchemaRowsAndTypes)
     lwtest::TempDataDir dir;
     const QString script = dir.file(QStringLiteral("kvtmp.pg.sql"));
     QProcess mkdata;
-    mkdata.start(QStringLiteral(LW_BINARY_DIR "/data/mkdata"),
-                 {QStringLiteral("--data"), QStringLiteral(LW_SOURCE_DIR "/data"), QStringLiteral("--pg"), script,
+    mkdata.start(lwtest::binaryDir() + QStringLiteral("/data/mkdata"),
+                 {QStringLiteral("--data"), lwtest::sourceDir() + QStringLiteral("/data"), QStringLiteral("--pg"), script,
                   QStringLiteral("kvtmp")});
     ASSERT_TRUE(mkdata.waitForFinished(60000));
     ASSERT_EQ(mkdata.exitCode(), 0) << mkdata.readAllStandardError().toStdString();

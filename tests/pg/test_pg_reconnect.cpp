@@ -2,6 +2,7 @@
 // statement reconnects and runs; inside one the whole work fails with a connection error, nothing of it
 // is kept, and the statement after it reconnects. The server here is a cluster of the test's own (the
 // shared test server stays up for the other tests).
+#include "BuildPaths.h"
 #include "PgTestServer.h"
 
 #include "platform/db/DbTransaction.h"
@@ -34,7 +35,7 @@ public:
     PrivateCluster()
     {
         QProcess p;
-        p.start(QStringLiteral(LW_SOURCE_DIR "/scripts/pg-test-server"), {QStringLiteral("start")});
+        p.start(lwtest::sourceDir() + QStringLiteral("/scripts/pg-test-server"), {QStringLiteral("start")});
         if (!p.waitForFinished(90000) || p.exitCode() != 0) {
             m_error = QString::fromUtf8(p.readAllStandardError());
             return;
@@ -54,7 +55,7 @@ public:
     ~PrivateCluster()
     {
         if (!m_dir.isEmpty())
-            QProcess::execute(QStringLiteral(LW_SOURCE_DIR "/scripts/pg-test-server"), {QStringLiteral("stop"), m_dir});
+            QProcess::execute(lwtest::sourceDir() + QStringLiteral("/scripts/pg-test-server"), {QStringLiteral("stop"), m_dir});
     }
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }

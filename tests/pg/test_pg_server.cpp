@@ -1,6 +1,7 @@
 // The server side of network mode as the program uses it: the connection dialog and the version page
 // (test, apply, cancel), backup and restore of the account database, new account sets from the
 // template database, dropping a set, and the account connection's repair of a bare database.
+#include "BuildPaths.h"
 #include "PgTestServer.h"
 #include "StartupEnv.h"
 
@@ -263,8 +264,8 @@ TEST_F(ServerEnv, NewAccountSetsAreCopiesOfTheTemplateDatabase)
     // The template of the Data folder: the SQLite file and its PostgreSQL script.
     const QString twin = env.copyData(QStringLiteral("kvtmp.sys"));
     QProcess mkdata;
-    mkdata.start(QStringLiteral(LW_BINARY_DIR "/data/mkdata"),
-                 {QStringLiteral("--data"), QStringLiteral(LW_SOURCE_DIR "/data"), QStringLiteral("--pg"),
+    mkdata.start(lwtest::binaryDir() + QStringLiteral("/data/mkdata"),
+                 {QStringLiteral("--data"), lwtest::sourceDir() + QStringLiteral("/data"), QStringLiteral("--pg"),
                   mdlServer::ScriptPathFor(QStringLiteral("kvtmp.sys")), QStringLiteral("kvtmp")});
     ASSERT_TRUE(mkdata.waitForFinished(60000));
     ASSERT_EQ(mkdata.exitCode(), 0);
@@ -300,8 +301,8 @@ TEST_F(ServerEnv, ANewAccountSetAppearsUnderItsNameOnlyWhenComplete)
 {
     const QString twin = env.copyData(QStringLiteral("kvtmp.sys"));
     QProcess mkdata;
-    mkdata.start(QStringLiteral(LW_BINARY_DIR "/data/mkdata"),
-                 {QStringLiteral("--data"), QStringLiteral(LW_SOURCE_DIR "/data"), QStringLiteral("--pg"),
+    mkdata.start(lwtest::binaryDir() + QStringLiteral("/data/mkdata"),
+                 {QStringLiteral("--data"), lwtest::sourceDir() + QStringLiteral("/data"), QStringLiteral("--pg"),
                   mdlServer::ScriptPathFor(QStringLiteral("kvtmp.sys")), QStringLiteral("kvtmp")});
     ASSERT_TRUE(mkdata.waitForFinished(60000));
     ASSERT_EQ(mkdata.exitCode(), 0);

@@ -1,5 +1,6 @@
 // Printing saved bills: the template list of a bill type, a bill selected by its code and type, a
 // batch that opens its template once and says which bills failed.
+#include "BuildPaths.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlReg.h"
 #include "platform/db/Quarrydb11.h"
@@ -241,7 +242,7 @@ TEST(BillPrint, AShippedReceiptTemplatePrintsHeaderLinesAndPageNumbers)
                                                   "Values (?, ?, ?, '个', ?, 2.5, ?)"),
                                    {QStringLiteral("CG20261201-0001"), QStringLiteral("WJ%1").arg(i, 3, 10, QLatin1Char('0')),
                                     QStringLiteral("六角螺栓M%1").arg(i + 5), i, i * 2.5}));
-    const QString tpl = QStringLiteral(LW_SOURCE_DIR "/data/report/采购收货单/采购收货单.tab");
+    const QString tpl = lwtest::sourceDir() + QStringLiteral("/data/report/采购收货单/采购收货单.tab");
     mdlRpt::OrderPrinter printer(tpl, db);
     ASSERT_TRUE(printer.isReady()) << printer.error().toStdString();
     mdlRpt::OrderToPrint bill;
@@ -293,7 +294,7 @@ TEST(BillPrint, AShippedReceiptOrPaymentPrintsItsPartyAccountAmountAndSettledBil
                                    {code, QString::fromLatin1(c.settled)}))
             << db->GetLastError().toStdString();
         const QString folder = QString::fromUtf8(c.caption);
-        mdlRpt::OrderPrinter printer(QStringLiteral(LW_SOURCE_DIR "/data/report/") + folder + QLatin1Char('/') + folder
+        mdlRpt::OrderPrinter printer(lwtest::sourceDir() + QStringLiteral("/data/report/") + folder + QLatin1Char('/') + folder
                                          + QStringLiteral(".tab"),
                                      db);
         ASSERT_TRUE(printer.isReady()) << printer.error().toStdString();

@@ -1,5 +1,6 @@
 // Grid copies into grid templates, and the pages as they come out: PDF files read back with the
 // poppler tools (pdftotext, pdfinfo), printers chosen per job, bar codes.
+#include "BuildPaths.h"
 #include "platform/print/ReportControl.h"
 #include "platform/print/ReportPainter.h"
 #include "platform/print/SheetGridCopy.h"
@@ -381,7 +382,7 @@ TEST(ReportOutput, TheBatchPrintOfTheGoodsCatalogueListsTheBatchCodes)
 {
     lwtest::TempDataDir dir;
     ReportControl rc;
-    ASSERT_TRUE(rc.openTemplateFile(QStringLiteral(LW_SOURCE_DIR "/data/report/仓库管理/批号信息.tab"))) << rc.lastError().toStdString();
+    ASSERT_TRUE(rc.openTemplateFile(lwtest::sourceDir() + QStringLiteral("/data/report/仓库管理/批号信息.tab"))) << rc.lastError().toStdString();
     auto item = std::make_shared<BoundTable>();
     item->fields = {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("XHType"), QStringLiteral("Unit")};
     item->rows.push_back({QStringLiteral("0203"), QStringLiteral("润滑油"), QStringLiteral("4L"), QStringLiteral("个")});

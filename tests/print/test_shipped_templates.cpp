@@ -1,5 +1,6 @@
 // The shipped print templates: every one parses, every field it names exists in the columns that its
 // callers bind, and every row that points to a template names a shipped file.
+#include "BuildPaths.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/ReportLayout.h"
@@ -20,14 +21,14 @@ namespace {
 
 const QString &shippedReportDir()
 {
-    static const QString dir = QStringLiteral(LW_SOURCE_DIR "/data/report");
+    static const QString dir = lwtest::sourceDir() + QStringLiteral("/data/report");
     return dir;
 }
 
 std::shared_ptr<Quarrydb11> shippedOpen(const QString &file)
 {
     auto db = std::make_shared<Quarrydb11>();
-    db->SetDataSource(QStringLiteral(LW_DATA_DIR "/") + file);
+    db->SetDataSource(lwtest::dataDir() + QStringLiteral("/") + file);
     db->SetReadOnly(true);
     return db->OpenDb() ? db : nullptr;
 }

@@ -1,6 +1,7 @@
 // Excel 97-2003 workbooks (.xls) as print templates: their first sheet's values open as a template,
 // bind and paginate like one of our own, and the workbook itself is never written. The workbooks are
 // written by xlwt (python3-xlwt), independently of the program's reader.
+#include "BuildPaths.h"
 #include "platform/office/XlsReader.h"
 #include "platform/print/ReportControl.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -58,7 +59,7 @@ bool writeXls(const QString &path, const std::vector<XlsSheetSpec> &sheets)
         spec.append(QJsonObject{{QStringLiteral("name"), s.name}, {QStringLiteral("cells"), cells}});
     }
     QProcess p;
-    p.start(python, {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), path,
+    p.start(python, {lwtest::sourceDir() + QStringLiteral("/tests/print/make-xls.py"), path,
                      QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
     const bool ok = p.waitForFinished(30000) && p.exitCode() == 0;
     if (!ok)

@@ -1,5 +1,6 @@
 // The main window: menus and tool bar after the load, the saved tool-bar layout, the progress API and the
 // block of input during a job, the command handler, the user switch, the timers and closing.
+#include "BuildPaths.h"
 #include "ShellEnv.h"
 #include "ModalDriver.h"
 #include "MessageGuard.h"
@@ -545,7 +546,7 @@ TEST_F(MainWindow, EveryMenuPlaceTheTextsNameIsOnTheMenus)
         QStringLiteral("【操作】-【反执行】"),       // the bill editor's own menu
     };
     int texts = 0;
-    QDirIterator files(QStringLiteral(LW_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+    QDirIterator files(lwtest::sourceDir() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
@@ -556,7 +557,7 @@ TEST_F(MainWindow, EveryMenuPlaceTheTextsNameIsOnTheMenus)
             if (lines[i].trimmed().startsWith(QLatin1String("//")))
                 continue; // a comment shows nothing
             for (const QRegularExpressionMatch &m : place.globalMatch(lines[i])) {
-                const QString where = QDir(QStringLiteral(LW_SOURCE_DIR)).relativeFilePath(path) + QLatin1Char(':')
+                const QString where = QDir(lwtest::sourceDir()).relativeFilePath(path) + QLatin1Char(':')
                                       + QString::number(i + 1) + QLatin1Char(' ') + m.captured(0);
                 if (elsewhere.contains(m.captured(0)))
                     continue;

@@ -1,5 +1,6 @@
 // Opening the default account set from the main window (single-user mode), the account-set manager, and
 // the refusal of a second instance.
+#include "BuildPaths.h"
 #include "ShellEnv.h"
 #include "ModalDriver.h"
 
@@ -357,7 +358,7 @@ TEST_F(OpenFile, UserWithoutTheRecordListsGetsTheGoodsPanel)
 TEST_F(OpenFile, ManagerDatabaseOpensTheProductsSet)
 {
     const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), source));
     answerLogin(QStringLiteral("Admin"), QString());
     EXPECT_TRUE(mdlSystem::ShowWzdFile(false));
     EXPECT_TRUE(QFileInfo::exists(gDftPathWork + QStringLiteral("/Data/dbmng.sys")));
@@ -367,7 +368,7 @@ TEST_F(OpenFile, ManagerDatabaseOpensTheProductsSet)
 TEST_F(OpenFile, NoProgressWhileTheLoginFormWaits)
 {
     const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), source));
     frmMain &w = env.main();
     // What the status bar shows while the login form is up.
     bool seen = false;
@@ -420,7 +421,7 @@ TEST_F(OpenFile, EveryFailedOpeningAtStartUpEndsTheProgram)
     }
     // With it, the login form; the set is open and the program goes on.
     const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), source));
     mdlMain::ResetEndRequested();
     answerLogin(QStringLiteral("Admin"), QString());
     EXPECT_EQ(mdlMain::OpenAtStartUp(QString()), -1);
@@ -456,7 +457,7 @@ TEST_F(OpenFile, MissingManagerDatabaseNamesTheInstallationsFile)
 TEST_F(OpenFile, WorkFolderThatCannotBeWrittenIsNamedNotReinstalled)
 {
     const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), source));
     frmMain &w = env.main();
     struct Case {
         const char *what;
@@ -498,7 +499,7 @@ TEST_F(OpenFile, NetworkModeWithoutAServerOffersSingleUser)
     gDBType = 1;
     gDBSource = QStringLiteral("127.0.0.1:1"); // nothing listens there
     const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), source));
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK).answer(lw::vbNo);
@@ -721,7 +722,7 @@ TEST_F(OpenFile, TheWizardOpensASecondSetThatTheMainWindowThenShows)
     w.OpenFile(softId, ok);
     ASSERT_TRUE(ok);
     const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), source));
 
     // A second set in the work folder and in the list of the manager database.
     mdlAccountSets::FileSetStore store(gDftPathWork, env.account().path(QStringLiteral("Prog/Data/kvtmp.sys")));
@@ -780,7 +781,7 @@ TEST_F(OpenFile, AnAccountFileThatCannotBeOpenedLeadsToTheWizard)
 {
     QDir().mkpath(accountFile); // a folder where the account file should be
     const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), source));
     frmMain &w = env.main();
     int wizardsSeen = 0;
     auto *timer = new QTimer;

@@ -2,6 +2,7 @@
 // start-up choice of a variant by the stored settings, which parts of a skin act, the menu and tool-bar
 // themes, and the options window: its load from stored (also bad) settings, its save and read-back, and
 // the same look at the next start.
+#include "BuildPaths.h"
 #include "ShellEnv.h"
 
 #include "MessageGuard.h"
@@ -546,9 +547,9 @@ TEST_F(Skins, TheOptionsWindowShowsChineseCaptionsOverTheStoredNames)
 TEST_F(Skins, TheShippedSkinsHoldTheDefaultVariantAndReadWhole)
 {
     ASSERT_TRUE(QDir(skins).removeRecursively());
-    ASSERT_TRUE(QFile::exists(QStringLiteral(LW_SOURCE_DIR "/data/skin")));
+    ASSERT_TRUE(QFile::exists(lwtest::sourceDir() + QStringLiteral("/data/skin")));
     const QList<mdlSkin::SkinDescription> shipped =
-        mdlSkin::EnumerateSkinDirectory(QStringLiteral(LW_SOURCE_DIR "/data/skin"));
+        mdlSkin::EnumerateSkinDirectory(lwtest::sourceDir() + QStringLiteral("/data/skin"));
     ASSERT_GE(shipped.size(), 2);
     store({});
     ASSERT_LT(gSkinFile, shipped.size());

@@ -1,6 +1,7 @@
 // Every small dialog of the program as a user opens it: each push button it shows is at least as wide as
 // the style asks for its caption, so no caption is cut off ("确定(Y" for "确定(Y)"). The dialogs are built
 // as the program builds them, over a logged-in administrator, and laid out before they are measured.
+#include "BuildPaths.h"
 #include "ShellEnv.h"
 
 #include "designers/dlgDBStyle.h"
@@ -126,7 +127,7 @@ TEST_F(SmallDialogButtons, EveryButtonHoldsItsWholeCaption)
     };
     // Without a skin and with each shipped skin's looks (their style sheets pad the buttons, the large
     // variants have a larger font).
-    const QString skins = QStringLiteral(LW_SOURCE_DIR "/data/skin");
+    const QString skins = lwtest::sourceDir() + QStringLiteral("/data/skin");
     const QList<QPair<QString, QString>> looks = {
         {QString(), QString()},
         {QStringLiteral("Lakeside"), QStringLiteral("BlueNormal")},

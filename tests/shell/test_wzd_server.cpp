@@ -1,6 +1,7 @@
 // The account-set manager of network mode on the private PostgreSQL server: the login of the connection
 // settings or of the server connection dialog, the manager database opened or created from the shipped
 // script, and each way the opening ends.
+#include "BuildPaths.h"
 #include "PgTestServer.h"
 #include "ShellEnv.h"
 
@@ -39,8 +40,8 @@ protected:
         // The installation's Data folder: the manager database's SQLite twin and its PostgreSQL script.
         data = env.account().path(QStringLiteral("Prog/Data"));
         QDir().mkpath(data);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/dbmng.sys"), data + QStringLiteral("/dbmng.sys")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/dbmng.pg.sql"), data + QStringLiteral("/dbmng.pg.sql")));
+        ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), data + QStringLiteral("/dbmng.sys")));
+        ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.pg.sql"), data + QStringLiteral("/dbmng.pg.sql")));
         project = lwtest::uniquePgName(QStringLiteral("mgr"));
         QFile ini(env.kvsysPath());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -139,7 +140,7 @@ TEST_F(NetworkManager, SettingsThatDoNotConnectAskForTheServerLogin)
 TEST_F(NetworkManager, AMissingManagerDatabaseIsCreatedWhenTheUserAgrees)
 {
     const QString typed = lwtest::uniquePgName(QStringLiteral("typed"));
-    const QString shippedScript = QStringLiteral(LW_DATA_DIR "/dbmng.pg.sql");
+    const QString shippedScript = lwtest::dataDir() + QStringLiteral("/dbmng.pg.sql");
     struct Case {
         const char *what;
         bool scriptInData;

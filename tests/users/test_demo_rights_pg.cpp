@@ -1,5 +1,6 @@
 // The demo's users' rights and the loader's answer to role rows it cannot take, on a demo account set of the
 // PostgreSQL server (the cases of DemoRightsCases.h, as test_demo_rights.cpp runs them on SQLite).
+#include "BuildPaths.h"
 #include "DemoRightsCases.h"
 #include "PgTestServer.h"
 #include "TempDataDir.h"
@@ -22,7 +23,7 @@ protected:
         name = lwtest::uniquePgName(QStringLiteral("rights"));
         const QString twin = dir.copyFromBuildData(QStringLiteral("kvdemo.sys"));
         QString error;
-        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, QStringLiteral(LW_DATA_DIR "/demo.pg.sql"),
+        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, lwtest::dataDir() + QStringLiteral("/demo.pg.sql"),
                                                    twin, &error))
             << error.toStdString();
         created = true;

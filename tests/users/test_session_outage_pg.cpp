@@ -2,6 +2,7 @@
 // that opens loads the account and the rights again, and a reload the server does not answer must not take
 // from the user the rights he already had (everything, down to 退出, would be refused for a reason that is
 // not his rights). Label pg.
+#include "BuildPaths.h"
 #include "PgTestServer.h"
 #include "TempDataDir.h"
 
@@ -32,7 +33,7 @@ protected:
         name = lwtest::uniquePgName(QStringLiteral("outage"));
         const QString twin = dir.copyFromBuildData(QStringLiteral("kvtmp.sys"));
         QString error;
-        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, QStringLiteral(LW_DATA_DIR "/kvtmp.pg.sql"),
+        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, lwtest::dataDir() + QStringLiteral("/kvtmp.pg.sql"),
                                                    twin, &error))
             << error.toStdString();
         created = true;

@@ -1,5 +1,6 @@
 // The permission manager and the log viewer on an account set of the server: the same load, save and
 // delete as in single-user mode, and the log's range and limit, through the PostgreSQL engine.
+#include "BuildPaths.h"
 #include "PgTestServer.h"
 #include "TempDataDir.h"
 
@@ -43,7 +44,7 @@ protected:
         name = lwtest::uniquePgName(QStringLiteral("perm"));
         const QString twin = dir.copyFromBuildData(QStringLiteral("kvtmp.sys"));
         QString error;
-        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, QStringLiteral(LW_DATA_DIR "/kvtmp.pg.sql"),
+        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, lwtest::dataDir() + QStringLiteral("/kvtmp.pg.sql"),
                                                    twin, &error))
             << error.toStdString();
         created = true;
