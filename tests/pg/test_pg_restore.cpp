@@ -257,7 +257,9 @@ TEST_F(PgRestore, TheOtherCopyIsToldOneInstructionAndItWorks)
     auto saved = other->OpenRs(QStringLiteral("Select Name From T_Data Where ID = 2"));
     ASSERT_TRUE(saved && !saved->IsEOF());
     EXPECT_EQ(saved->Text(QStringLiteral("Name")), QStringLiteral("after the restore"));
+    // Installing the notice installs the handler again: neither outlives the test.
     mdlSystem::InstallRestoredSetNotice({});
+    Quarrydb11::SetReplacedHandler({});
     gDbAdo = before;
 }
 
