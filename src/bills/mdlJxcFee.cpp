@@ -84,7 +84,7 @@ bool feeReplaceLines(const QString &procedure, const QString &billCode, int orde
         write(*rs, first, sources);
     } catch (const DbError &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), procedure, QStringLiteral("cOrder"), e.text());
-        return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.text()));
+        return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.userText()));
     }
     for (const QString &code : sources.codes)
         if (!UpdateRelOrderByFee(code, orderType, sources.types.at(code), QString(), error))

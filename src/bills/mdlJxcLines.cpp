@@ -425,7 +425,7 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         }
     } catch (const DbError &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("SaveMtls"), QStringLiteral("cOrder"), e.text());
-        return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.text()));
+        return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.userText()));
     }
     if (type == 4702 && !order.RelBillCode.isEmpty())
         sources.add(order.RelBillCode, 4701);
@@ -583,7 +583,7 @@ bool SavePDCJB(const clsOrder &order, QList<BillLine> &lines, const QString &war
         }
     } catch (const DbError &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("SavePDCJB"), QStringLiteral("cOrder"), e.text());
-        return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.text()));
+        return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.userText()));
     }
     for (const BillLine &l : lines) {
         if (!l.PriceNew || l.Code.isEmpty())

@@ -202,7 +202,7 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
     } catch (const DbError &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("AddEditOrder"),
                               order.Code + QStringLiteral("SQL:") + (rs ? rs->Source() : QString()), e.text());
-        return billFail(error, e.category(), QStringLiteral("保存单据【%1】失败：%2").arg(order.Code, e.text()));
+        return billFail(error, e.category(), QStringLiteral("保存单据【%1】失败：%2").arg(order.Code, e.userText()));
     }
     // A member card's totals follow its bills' headers, in the same unit of work.
     if (!UpdateMemberOfBill(order, formerOwner, formerCode, error))

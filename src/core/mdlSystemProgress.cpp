@@ -1,7 +1,9 @@
 #include "core/mdlSystemProgress.h"
 
 #include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "platform/db/Quarrydb11.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -80,6 +82,38 @@ void ShowStatusText(const QString &text)
 {
     if (progressHooks().status)
         progressRunHook("ShowStatusText", [&] { progressHooks().status(text); });
+}
+
+namespace {
+QString &outageNote()
+{
+    static QString note;
+    return note;
+}
+} // namespace
+
+void ShowOutageText(const QString &text)
+{
+    static const bool watching = [] {
+        Quarrydb11::SetServerBackHandler([](Quarrydb11 &db) {
+            if (gDbAdo && &db == gDbAdo.get())
+                ClearOutageText();
+        });
+        return true;
+    }();
+    Q_UNUSED(watching);
+    outageNote() = text;
+    ShowStatusText(text);
+}
+
+void ClearOutageText()
+{
+    const QString note = outageNote();
+    if (note.isEmpty())
+        return;
+    outageNote().clear();
+    if (progressHooks().clearStatus)
+        progressRunHook("ClearOutageText", [&] { progressHooks().clearStatus(note); });
 }
 
 QString StatusCaption(const QString &caption)

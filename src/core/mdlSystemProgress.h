@@ -18,6 +18,7 @@ struct ProgressHooks {
     std::function<void(int percent)> value;          // 0..100
     std::function<void()> off;                       // progress off
     std::function<void(const QString &text)> status; // a note in the first status panel
+    std::function<void(const QString &text)> clearStatus; // empties the first panel if it still shows `text`
 };
 
 // Installs the hooks; returns the ones they replace.
@@ -38,6 +39,12 @@ public:
 
 // A note in the first status panel.
 void ShowStatusText(const QString &text);
+// A note that the account set's database cannot be reached (the connection is lost, the server does not
+// answer): shown as ShowStatusText does, and taken back from the status bar as soon as a later statement
+// or save on the account set succeeds, so that a stale outage never stands beside work that was saved.
+void ShowOutageText(const QString &text);
+// Takes the outage note back if the first panel still shows it (ShowOutageText arranges the call).
+void ClearOutageText();
 // A note that must reach the user although it may come before the main window: shown at once when a
 // status panel is there, else kept (the last one) and shown when the next status hook is installed.
 void ShowStatusTextWhenShown(const QString &text);

@@ -172,12 +172,17 @@ void frmDocument::status(const QString &text)
     mdlSystem::ShowStatusText(text);
 }
 
-void frmDocument::markListStale(const QString &why)
+void frmDocument::markListStale(const QString &why, bool outage)
 {
     const QString loaded = m_listLoadedAt.isValid() ? m_listLoadedAt.toString(QStringLiteral("HH:mm:ss")) : QString();
     const QString old = loaded.isEmpty() ? QStringLiteral("列表中的数据不是最新的。")
                                          : QStringLiteral("列表中显示的仍是 %1 载入的数据，不是最新的。").arg(loaded);
-    status(QStringLiteral("列表未刷新：") + why);
+    // A lost connection is taken back from the status bar once the account set answers again; the title
+    // keeps saying that the list is not refreshed.
+    if (outage)
+        mdlSystem::ShowOutageText(QStringLiteral("列表未刷新：") + why);
+    else
+        status(QStringLiteral("列表未刷新：") + why);
     if (!m_listStale) {
         m_titleBeforeStale = windowTitle();
         m_listStale = true;
@@ -1021,8 +1026,8 @@ QString frmDocument::groupPermCondition(const QString &field, int ancestors, boo
         *failed = true;
         mdlFile::SaveErrorLog(this, QStringLiteral("LoadRecordList"), m.mstrTableGroup, QString::fromUtf8(e.what()));
         const DbError &why = gDbAdo ? gDbAdo->LastError() : DbError();
-        markListStale(why.category() == DbError::Category::Connect ? why.userText()
-                                                                    : QStringLiteral("无法读取分组权限，原因已记入错误日志。"));
+        const bool outage = why.category() == DbError::Category::Connect;
+        markListStale(outage ? why.userText() : QStringLiteral("无法读取分组权限，原因已记入错误日志。"), outage);
         return QString();
     }
 }
@@ -1098,7 +1103,7 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
         rs = mDbAdo->OpenRsParams(st.sql, st.params);
         if (!rs && mDbAdo->LastError().category() == DbError::Category::Connect) {
             mdlFile::SaveErrorLog(this, QStringLiteral("LoadRecordList"), st.sql, mDbAdo->GetLastError());
-            markListStale(mDbAdo->LastError().userText());
+            markListStale(mDbAdo->LastError().userText(), true);
             return false;
         }
     }

@@ -396,7 +396,7 @@ private:
     int currentRecordId() const;
     void status(const QString &text);
     // A refresh that failed keeps the rows shown: the user is told why, and the caption says they are old.
-    void markListStale(const QString &why);
+    void markListStale(const QString &why, bool outage = false);
     void clearListStale();
 
     void showPhotoImage();

@@ -351,6 +351,7 @@ bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &ou
     if (!gDbAdo)
         return false;
     QString failure;
+    QString failureShown;  // the cause as the user reads it
     auto sum = [&](const QString &source, const QString &extra, bool leave, const QVariantList &extraParams) {
         QString sql = QStringLiteral("Select Sum(AmountEx) From ") + source + QStringLiteral(" Where ObjID=? ") + extra;
         QVariantList params{assetId};
@@ -362,6 +363,7 @@ bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &ou
         const auto rs = gDbAdo->OpenRsParams(sql, params);
         if (!rs) {
             failure = gDbAdo->GetLastError();
+            failureShown = gDbAdo->LastError().userText();
             return 0.0;
         }
         return rs->IsEOF() ? 0.0 : lwconv::leadingNumber(rs->Fields(0).Text());
@@ -385,7 +387,7 @@ bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &ou
     if (!failure.isEmpty()) {
         docRecordsLog(QStringLiteral("CalcEquipSBAmount"), QString::number(assetId), failure);
         if (why)
-            *why = QStringLiteral("资产数量重算失败（资产ID %1）：%2").arg(assetId).arg(failure);
+            *why = QStringLiteral("资产数量重算失败（资产ID %1）：%2").arg(assetId).arg(failureShown);
         return false;
     }
     out = a;
@@ -402,7 +404,7 @@ bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &ou
     if (!ok) {
         docRecordsLog(QStringLiteral("CalcEquipSBAmount"), QString::number(assetId), gDbAdo->GetLastError());
         if (why)
-            *why = QStringLiteral("资产数量重算失败（资产ID %1）：%2").arg(assetId).arg(gDbAdo->GetLastError());
+            *why = QStringLiteral("资产数量重算失败（资产ID %1）：%2").arg(assetId).arg(gDbAdo->LastError().userText());
         return false;
     }
     return true;

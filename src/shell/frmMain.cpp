@@ -222,6 +222,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         if (gMainWindow)
             gMainWindow->ShowStatusText(text);
     };
+    hooks.clearStatus = [](const QString &text) {
+        if (gMainWindow)
+            gMainWindow->ClearStatusText(text);
+    };
     mdlSystem::SetProgressHooks(hooks);
 }
 
@@ -378,11 +382,21 @@ void frmMain::SetPanelText(int panel, const QString &text)
 void frmMain::ShowStatusText(const QString &text)
 {
     SetPanelText(1, text);
-    // A job that turns its progress off afterwards empties panel 1: the note comes back once it has.
+    m_statusNote = text;
+    // A job that turns its progress off afterwards empties panel 1: the note comes back once it has
+    // (unless it was taken back meanwhile).
     QTimer::singleShot(0, this, [this, text] {
-        if (PanelText(1).isEmpty() && !IsProgressVisible())
+        if (PanelText(1).isEmpty() && !IsProgressVisible() && m_statusNote == text)
             SetPanelText(1, text);
     });
+}
+
+void frmMain::ClearStatusText(const QString &text)
+{
+    if (m_statusNote == text)
+        m_statusNote.clear();
+    if (PanelText(1) == text)
+        SetPanelText(1, QString());
 }
 
 bool frmMain::IsStatusBarVisible() const

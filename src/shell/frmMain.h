@@ -151,6 +151,8 @@ public:
     void SetPanelText(int panel, const QString &text);
     // A short note in panel 1 (replaced by the next progress caption).
     void ShowStatusText(const QString &text);
+    // Empties the first panel if it shows `text` (a note taken back, such as an outage that has ended).
+    void ClearStatusText(const QString &text);
     bool IsStatusBarVisible() const;
 
     // ---- timers ---------------------------------------------------------------------------------------
@@ -215,6 +217,7 @@ private:
     QMenu *m_popup = nullptr;
     QList<QMenu *> m_menus;
     QList<QLabel *> m_panels; // panels 1..7 at index 0..6
+    QString m_statusNote;     // the last note of panel 1 (ShowStatusText), until another or its clearing
     QProgressBar *m_progress = nullptr;
     QTimer *m_timUpdate = nullptr;
     QTimer *m_timDog = nullptr;

@@ -35,6 +35,11 @@ void scheduleRestoredSet(const QString &message, int delayMs)
 
 } // namespace
 
+QString RestoredSetInstruction()
+{
+    return QStringLiteral("请重新打开需要的窗口，不必重新启动程序。");
+}
+
 void InstallRestoredSetNotice(std::function<void()> closeWindows)
 {
     closeWindowsHook() = std::move(closeWindows);
@@ -61,9 +66,10 @@ bool HandleRestoredSet(const QString &message)
             mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("HandleRestoredSet"), QString(),
                                   gDbAdo->GetLastError());
     }
-    lw::MsgBox(message + (reopened ? QStringLiteral("\n已打开的窗口已关闭，现在使用的是恢复后的数据，请重新打开需要的窗口。")
-                                   : QStringLiteral("\n已打开的窗口已关闭。恢复后的帐套暂时无法连接：%1")
-                                         .arg(gDbAdo ? gDbAdo->LastError().userText() : QString())),
+    lw::MsgBox(message + (reopened ? QStringLiteral("\n已打开的窗口已关闭，现在使用的是恢复后的数据。") + RestoredSetInstruction()
+                                   : QStringLiteral("\n已打开的窗口已关闭。恢复后的帐套暂时无法连接：%1\n服务器可以连接后，")
+                                             .arg(gDbAdo ? gDbAdo->LastError().userText() : QString())
+                                         + RestoredSetInstruction()),
                lw::vbExclamation);
     gHandling = false;
     return reopened;

@@ -13,6 +13,10 @@
 
 namespace mdlSystem {
 
+// What the user of another copy does once a restore on the server has ended: the program closes its
+// windows and reconnects to the restored set by itself, so the windows are opened again; the program is
+// not restarted. The warning before the restore and the notice after it both say this one thing.
+QString RestoredSetInstruction();
 // Installs the handler for the program's account connection (gDbAdo). `closeWindows` closes every
 // window that shows data of the set (the main window's own panes stay).
 void InstallRestoredSetNotice(std::function<void()> closeWindows);

@@ -1,4 +1,5 @@
 #include "startup/mdlServer.h"
+#include "startup/mdlRestoredSet.h"
 
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
@@ -220,8 +221,9 @@ QString RestoreWarning(const QString &dbName, const QString &who)
 {
     return QStringLiteral("%1正在恢复帐套数据库 %2。\n\n恢复开始后，本程序与服务器的连接将被断开，"
                           "尚未保存的内容将无法再保存：请立即把正在录入的内容另外记下（例如抄写下来或复制到记事本），"
-                          "不要再继续录入。\n恢复完成后，请重新启动程序。")
-        .arg(who, dbName);
+                          "不要再继续录入。\n恢复完成后，本程序会关闭已打开的窗口并改用恢复后的数据：")
+               .arg(who, dbName)
+           + mdlSystem::RestoredSetInstruction();
 }
 
 RestoreWatch::RestoreWatch(const QString &dbName, QObject *parent)

@@ -73,7 +73,7 @@ bool CheckLoginSession(const QString &userName, const QString &address)
         // the status bar says why (a message box at every tick would pile up).
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("CheckLoginSession"), user,
                               gDbAdo->GetLastError());
-        mdlSystem::ShowStatusText(gDbAdo->LastError().userText());
+        mdlSystem::ShowOutageText(gDbAdo->LastError().userText());
         return true;
     }
     try {

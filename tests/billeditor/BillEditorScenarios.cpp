@@ -12,6 +12,7 @@
 #include "core/mdlSettings.h"
 #include "platform/ui/ShellOpen.h"
 #include "goods/clsMtl.h"
+#include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -21,6 +22,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QFile>
@@ -125,6 +127,48 @@ void scenarioEditorRollbackKeepsInput(BillEditorEnv &env)
     env.clearFailures();
     EXPECT_TRUE(bedSave(*d));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("2"));
+}
+
+void scenarioEditorSaveMeetsAnotherUsersLock(BillEditorEnv &env)
+{
+    // The wait for a lock held elsewhere, short for the test (the connection opened again takes it).
+    const std::shared_ptr<Quarrydb11> db = env.db();
+    db->SetBusyTimeout(200);
+    ASSERT_TRUE(db->OpenDb()) << db->GetLastError().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    bedAddLine(*d, bedLine("G1", "2", "10"));
+    ASSERT_TRUE(bedSave(*d));
+    const QString code = d->Order()->Code;
+    bedAddLine(*d, bedLine("G2", "3", "1"));
+    // Another workstation changes the same bill and has not committed yet.
+    const std::shared_ptr<Quarrydb11> other = env.openSecond();
+    ASSERT_TRUE(other && other->IsOpen());
+    ASSERT_TRUE(other->BeginTrans());
+    ASSERT_TRUE(other->ExecParams(QStringLiteral("Update JXC_IOCK Set Code = Code Where Code = ?"), {code}))
+        << other->GetLastError().toStdString();
+    const int logBefore = int(env.logLines().size());
+    QString told;
+    bool saved = true;
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        saved = d->ProcSaveOrder(false);
+        ASSERT_GE(msg.count(), 1);
+        told = msg.last().text;
+    }
+    other->RollbackTrans();
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(told.contains(QStringLiteral("数据正被其他用户使用"))) << told.toStdString();
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")).match(told).hasMatch()) << told.toStdString();
+    const QString engineWords = env.engine() == BillEnv::Engine::Postgres ? QStringLiteral("lock timeout")
+                                                                          : QStringLiteral("database is locked");
+    const QStringList logged = env.logLines().mid(logBefore);
+    EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(engineWords)) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("1"));
+    EXPECT_EQ(bedLineCount(*d), 2);
 }
 
 void scenarioEditorSameNumberTwice(BillEditorEnv &env)

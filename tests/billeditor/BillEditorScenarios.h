@@ -9,6 +9,10 @@ class BillEditorEnv;
 void scenarioEditorLinesPerType(BillEditorEnv &env);
 // A line that cannot be stored: nothing of the bill is kept and the window keeps what was typed.
 void scenarioEditorRollbackKeepsInput(BillEditorEnv &env);
+// A save that meets another user's lock past the wait ("database is locked", the server's lock timeout):
+// the user reads the cause in Chinese without the engine's words, the error log keeps them, nothing of the
+// save is kept and the window keeps what was typed.
+void scenarioEditorSaveMeetsAnotherUsersLock(BillEditorEnv &env);
 // Two editors that numbered a bill alike both save; neither touches the other's bill.
 void scenarioEditorSameNumberTwice(BillEditorEnv &env);
 // Two editors show the same provisional unique codes; each save gives its lines the next free ones, and a

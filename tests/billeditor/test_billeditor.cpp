@@ -116,6 +116,13 @@ TEST(BillEditor, FailedLineSaveKeepsNothingAndTheInput)
     lwtest::scenarioEditorRollbackKeepsInput(env);
 }
 
+TEST(BillEditor, ASaveMeetingAnotherUsersLockIsToldInChinese)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorSaveMeetsAnotherUsersLock(env);
+}
+
 TEST(BillEditor, SaveStepsPerBillType)
 {
     BillEditorEnv env;

@@ -2,6 +2,7 @@
 // columns it fills on its own, the rollback of a failed unit of work, the duplicate check and the asset
 // card of the shipped configuration (captions, proposed code, date, linked values, saved row).
 #include "EditorEnv.h"
+#include "ErrorLogCapture.h"
 
 #include "core/mdlSession.h"
 #include "core/mdlString.h"
@@ -236,6 +237,8 @@ TEST_F(EditorSave, AFailureInsideTheUnitOfWorkRollsEverythingBack)
         EXPECT_FALSE(d->ProcSave(false));
         ASSERT_EQ(msg.count(), 1);
         EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+        // SQLite's own words ("no such table") stay in the error log.
+        EXPECT_FALSE(msg.last().text.contains(QStringLiteral("no such table"))) << msg.last().text.toStdString();
         EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Name) From T_Card")), before);
         EXPECT_EQ(d->mRet, 2);
         EXPECT_EQ(fieldText(*d, "Name"), QStringLiteral("不应写入"));
@@ -247,6 +250,43 @@ TEST_F(EditorSave, AFailureInsideTheUnitOfWorkRollsEverythingBack)
         ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card Where ID > 2")));
         ASSERT_TRUE(env.acct.exec(QStringLiteral("Update T_Card Set Name = '乙' Where ID = 2")));
     }
+}
+
+// Another user's save holds the set's write lock past the wait: the user reads that the record was not
+// written and why in Chinese, SQLite's own words go to the error log, and the same window saves once the
+// lock is gone.
+TEST_F(EditorSave, ASaveThatMeetsAnotherUsersLockSaysSoInChinese)
+{
+    auto mine = std::make_shared<Quarrydb11>();
+    mine->SetDbType(0);
+    mine->SetDataSource(env.acct.accountPath());
+    mine->SetBusyTimeout(100);
+    ASSERT_TRUE(mine->OpenDb());
+    auto other = std::make_shared<Quarrydb11>();
+    other->SetDbType(0);
+    other->SetDataSource(env.acct.accountPath());
+    ASSERT_TRUE(other->OpenDb());
+    const auto saved = gDbAdo;
+    gDbAdo = mine;
+    lwtest::ErrorLogCapture log;
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    auto d = openEditor(3, 9901, QStringLiteral("T_Card"), 2);
+    setField(*d, "Name", QStringLiteral("稍后保存"));
+    ASSERT_TRUE(other->BeginTrans());
+    ASSERT_TRUE(other->ExecSql(QStringLiteral("Update T_Card Set BillMan='other' Where ID=1")));
+    EXPECT_FALSE(d->ProcSave(false));
+    other->RollbackTrans();
+    ASSERT_EQ(msg.count(), 1);
+    const QString told = msg.last().text;
+    EXPECT_EQ(told, QStringLiteral("保存失败，本次录入未写入：") + DbError::categoryText(DbError::Category::Busy));
+    EXPECT_FALSE(lwtest::engineEnglish(told)) << told.toStdString();
+    EXPECT_TRUE(log.text().contains(QStringLiteral("database is locked"))) << log.text().toStdString();
+    EXPECT_EQ(fieldText(*d, "Name"), QStringLiteral("稍后保存"));
+    EXPECT_TRUE(d->ProcSave(false));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Name From T_Card Where ID=2")), QStringLiteral("稍后保存"));
+    d.reset();
+    gDbAdo = saved;
 }
 
 TEST_F(EditorSave, ATextTooLongForItsColumnNamesTheFieldAndItsLimit)

@@ -5,6 +5,7 @@
 //
 // Included once by the SQLite tests (tests/jobs) and once, with LW_JOBS_PG defined, by the server tests
 // (label pg): the same cases on both engines.
+#include "ErrorLogCapture.h"
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
@@ -170,6 +171,35 @@ TEST_F(AutoJobs, ScrappingListsEveryCardInIdOrderAndLeavesTheOthers)
     // A second run finds nothing more.
     EXPECT_EQ(mdlSystem::EquipAutoBFRun(*account, QDate(2024, 1, 1)).message, QStringLiteral("无有效的报废资产信息！"));
 }
+
+#ifndef LW_JOBS_PG
+// Another user's save holds the set's write lock past the wait: the job names the cause in Chinese, the
+// engine's own words ("database is locked") go to the error log, and nothing is scrapped.
+TEST_F(AutoJobs, AJobStoppedByAnotherUsersLockIsToldInChineseAndLogged)
+{
+    exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BeginDate, UseYears, UseState) Values "
+                        "(1, 'A', '车床', '2000-01-01', 2, '在用')"));
+    auto other = std::make_shared<Quarrydb11>();
+    other->SetDbType(0);
+    other->SetDataSource(account->GetDataSource());
+    ASSERT_TRUE(other->OpenDb());
+    auto mine = std::make_shared<Quarrydb11>();
+    mine->SetDbType(0);
+    mine->SetDataSource(account->GetDataSource());
+    mine->SetBusyTimeout(100);
+    ASSERT_TRUE(mine->OpenDb());
+    ErrorLogCapture log;
+    ASSERT_TRUE(other->BeginTrans());
+    ASSERT_TRUE(other->ExecSql(QStringLiteral("Update EquipMent Set Name='改' Where ID=1")));
+    const mdlSystem::JobResult r = mdlSystem::EquipAutoBFRun(*mine, QDate(2024, 1, 1));
+    other->RollbackTrans();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("自动报废未能完成：数据正被其他用户使用"))) << r.message.toStdString();
+    EXPECT_FALSE(engineEnglish(r.message)) << r.message.toStdString();
+    EXPECT_TRUE(log.text().contains(QStringLiteral("database is locked"))) << log.text().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("Select UseState From EquipMent Where ID=1")), QStringLiteral("在用"));
+}
+#endif
 
 // --- rent ----------------------------------------------------------------------------------------------
 

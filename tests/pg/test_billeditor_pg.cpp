@@ -39,6 +39,14 @@ TEST(BillEditorPg, FailedLineSaveKeepsNothingAndTheInput)
     lwtest::scenarioEditorRollbackKeepsInput(env);
 }
 
+// The server's lock timeout ("canceling statement due to lock timeout") of a bill save.
+TEST(BillEditorPg, ASaveMeetingAnotherUsersLockIsToldInChinese)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorSaveMeetsAnotherUsersLock(env);
+}
+
 TEST(BillEditorPg, TwoEditorsWithTheSameNumber)
 {
     BillEditorEnv env(BillEditorEnv::Engine::Postgres);

@@ -9,6 +9,7 @@
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "startup/dlgBackRestore.h"
+#include "startup/mdlRestoredSet.h"
 #include "startup/mdlServer.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,55 @@ TEST_F(PgRestore, TheOtherCopyLearnsAtItsNextStatementThatTheSetWasRestored)
     auto rs = second->OpenRs(QStringLiteral("Select Name From T_Data"));
     ASSERT_TRUE(rs && !rs->IsEOF());
     EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("backed up"));
+}
+
+// The other copy's warning before the restore and its notice after it give one instruction, and it is the
+// one that works: the program closes the windows and reconnects by itself, so windows opened again read and
+// write the restored set without a restart.
+TEST_F(PgRestore, TheOtherCopyIsToldOneInstructionAndItWorks)
+{
+    const QString warning = mdlServer::RestoreWarning(scratch->name(), QStringLiteral("用户 Admin（计算机 PC-ADMIN）"));
+    const auto before = gDbAdo;
+    gDbAdo = scratch->open();
+    ASSERT_TRUE(gDbAdo->OpenRs(QStringLiteral("Select Name From T_Data")));
+    int closed = 0;
+    mdlSystem::InstallRestoredSetNotice([&closed] { ++closed; });
+    // The handler is run here, not from the event loop the installed one would post it to.
+    Quarrydb11::SetReplacedHandler({});
+    ASSERT_TRUE(lwpg::PgAdmin(lwtest::pgParams()).restore(scratch->name(), dir.filePath(QStringLiteral("set.backup")), &error))
+        << error.toStdString();
+    // The next statement finds the set restored: the notice is the handler's.
+    EXPECT_EQ(gDbAdo->OpenRs(QStringLiteral("Select Name From T_Data")), nullptr);
+    QString notice;
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(mdlSystem::HandleRestoredSet(gDbAdo->GetLastError()));
+        ASSERT_EQ(msg.count(), 1);
+        notice = msg.last().text;
+    }
+    EXPECT_EQ(closed, 1);
+    const QString instruction = mdlSystem::RestoredSetInstruction();
+    for (const QString &told : {warning, notice}) {
+        EXPECT_TRUE(told.contains(instruction)) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("请重新启动"))) << told.toStdString();
+    }
+    // What a window opened again does: it reads the restored data and saves into it.
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select Name From T_Data Where ID = 1"));
+    ASSERT_TRUE(rs && !rs->IsEOF()) << gDbAdo->GetLastError().toStdString();
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("backed up"));
+    ASSERT_TRUE(gDbAdo->BeginTrans());
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into T_Data (ID, Name) Values (2, 'after the restore')")))
+        << gDbAdo->GetLastError().toStdString();
+    ASSERT_TRUE(gDbAdo->CommitTrans()) << gDbAdo->GetLastError().toStdString();
+    auto other = scratch->open();
+    auto saved = other->OpenRs(QStringLiteral("Select Name From T_Data Where ID = 2"));
+    ASSERT_TRUE(saved && !saved->IsEOF());
+    EXPECT_EQ(saved->Text(QStringLiteral("Name")), QStringLiteral("after the restore"));
+    // Installing the notice installs the handler again: neither outlives the test.
+    mdlSystem::InstallRestoredSetNotice({});
+    Quarrydb11::SetReplacedHandler({});
+    gDbAdo = before;
 }
 
 // The file is looked at before anyone is disturbed: a backup of another account set is named and asked

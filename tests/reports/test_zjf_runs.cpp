@@ -13,6 +13,7 @@
 #include "reports/RegisterDepreciation.h"
 #include "users/mdlSystemPerm.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "ErrorLogCapture.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -423,7 +424,14 @@ TEST_F(DeprRuns, AnotherUsersRunOfTheMonthIsWaitedForOrTold)
     ASSERT_TRUE(other->ExecParams(QStringLiteral("Update Equip_ZJB Set BillMan='other' Where ID=77"), {}));
     const auto saved = gDbAdo;
     gDbAdo = mine;
-    EXPECT_FALSE(mdlRpt::CalcEquipZJ(july, QString(), nullptr, &why));
+    {
+        lwtest::ErrorLogCapture log;
+        EXPECT_FALSE(mdlRpt::CalcEquipZJ(july, QString(), nullptr, &why));
+        // The cause in Chinese; SQLite's own words go to the error log only.
+        EXPECT_TRUE(why.contains(DbError::categoryText(DbError::Category::Busy))) << why.toStdString();
+        EXPECT_FALSE(lwtest::engineEnglish(why)) << why.toStdString();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("database is locked"))) << log.text().toStdString();
+    }
     gDbAdo = saved;
     EXPECT_TRUE(why.contains(QStringLiteral("另一用户正在计提或修改2024年7月的折旧"))) << why.toStdString();
     other->RollbackTrans();

@@ -9,6 +9,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlSession.h"
 #include "core/mdlSoftIdentity.h"
+#include "core/mdlSystemProgress.h"
 #include "grid/mdlGridCache.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/pg/PgAdmin.h"
@@ -17,6 +18,7 @@
 #include "shell/Subsystems.h"
 #include "users/AccountSession.h"
 #include "users/mdlSystemPerm.h"
+#include "users/mdlSystemSession.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,73 @@ TEST_F(SessionOutagePg, AReloadTheServerDoesNotAnswerKeepsTheRightsAlreadyLoaded
         }
         mdlSystem::ClearUserPerm();
     }
+}
+
+// The status bar's note that the server cannot be reached (the session check's, every few seconds) goes
+// as soon as a later statement or save on the set succeeds: a stale "connection lost" beside work that was
+// saved tells the user something false. A note written after it, and the note while the server is still
+// away, stay.
+TEST_F(SessionOutagePg, TheOutageNoteLeavesTheStatusBarWhenTheNextSaveSucceeds)
+{
+    struct Case {
+        const char *what;
+        bool laterNote;       // another note is shown after the outage note
+        bool serverBack;      // the server answers again before the save
+        bool noteStays;       // the status bar still shows the outage note afterwards
+    };
+    const Case cases[] = {
+        {"the save after the server is back", false, true, false},
+        {"a later note is not taken back", true, true, false},
+        {"the server is still away", false, false, true},
+    };
+    QString panel;
+    mdlSystem::ProgressHooks hooks;
+    hooks.status = [&panel](const QString &text) { panel = text; };
+    hooks.clearStatus = [&panel](const QString &text) {
+        if (panel == text)
+            panel.clear();
+    };
+    const mdlSystem::ProgressHooks saved = mdlSystem::SetProgressHooks(hooks);
+    const QString later = QStringLiteral("单据【X】已提交审批");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        panel.clear();
+        away = true;
+        ASSERT_TRUE(lwtest::setDatabaseAway(name, true));
+        EXPECT_TRUE(mdlSystem::CheckLoginSession(QStringLiteral("Admin"), QStringLiteral("10.0.0.5")));
+        const QString outage = panel;
+        ASSERT_TRUE(outage.contains(QStringLiteral("数据库服务器"))) << outage.toStdString();
+        if (c.laterNote)
+            mdlSystem::ShowStatusText(later);
+        if (c.serverBack) {
+            ASSERT_TRUE(lwtest::setDatabaseAway(name, false));
+            away = false;
+        }
+        // Nothing has run since: the note still stands.
+        EXPECT_EQ(panel, c.laterNote ? later : outage);
+        // The next save (a failed reconnect pauses new attempts for a moment).
+        bool ok = false;
+        for (int i = 0; i < 20 && !ok; ++i) {
+            ok = gDbAdo->BeginTrans()
+                 && gDbAdo->ExecParams(QStringLiteral("Update Sys_Log Set OccurTime=? Where ID=-1"), {QStringLiteral("2026-12-14 09:00:00")})
+                 && gDbAdo->CommitTrans();
+            if (!ok) {
+                gDbAdo->RollbackTrans();
+                if (!c.serverBack)
+                    break;
+                QThread::msleep(100);
+            }
+        }
+        EXPECT_EQ(ok, c.serverBack) << gDbAdo->GetLastError().toStdString();
+        EXPECT_EQ(panel, c.noteStays ? outage : (c.laterNote ? later : QString())) << panel.toStdString();
+        if (away) {
+            ASSERT_TRUE(lwtest::setDatabaseAway(name, false));
+            away = false;
+            for (int i = 0; i < 50 && !gDbAdo->OpenRs(QStringLiteral("Select 1")); ++i)
+                QThread::msleep(50);
+        }
+    }
+    mdlSystem::SetProgressHooks(saved);
 }
 
 } // namespace

@@ -126,7 +126,7 @@ bool settleOneGroup(Quarrydb11 &db, const SettleMode &mode, const QList<SettleRo
         }
     } catch (const DbError &e) {
         mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("ProcBuildOrder"), bill->Code, e.text());
-        return mdlJxc::billFail(error, e.category(), QStringLiteral("保存收付款明细失败：%1").arg(e.text()));
+        return mdlJxc::billFail(error, e.category(), QStringLiteral("保存收付款明细失败：%1").arg(e.userText()));
     }
     for (const int i : group.rows)
         if (!mdlJxc::UpdateRelOrderByFee(rows.at(i).code, mode.generatedType, mode.sourceType, QString(), error))

@@ -302,7 +302,7 @@ bool dlgOrder::ProcAutoPiHao()
         const std::optional<qint64> largest = mdlJxc::LargestUniqueCode(*db, m_type.OrderType, mcOrder ? mcOrder->Code : QString());
         if (!largest) {
             buttonsLog("ProcAutoPiHao", db->GetLastError());
-            lw::MsgBox(QStringLiteral("读取已有唯一码失败：") + db->GetLastError(), lw::vbExclamation);
+            lw::MsgBox(QStringLiteral("读取已有唯一码失败：") + db->LastError().userText(), lw::vbExclamation);
             return false;
         }
         qint64 last = *largest;

@@ -157,6 +157,8 @@ QString Quarrydb11::GetConnectString() const
 void Quarrydb11::setError(const DbError &e)
 {
     m_lastError = e;
+    if (e.category() == DbError::Category::Connect)
+        m_unreachable = true;
     qCDebug(lcDb) << "failed:" << e.text() << e.sql();
 }
 
@@ -231,6 +233,12 @@ std::function<void(Quarrydb11 &, const QString &)> &replacedHandler()
     return handler;
 }
 
+std::function<void(Quarrydb11 &)> &serverBackHandler()
+{
+    static std::function<void(Quarrydb11 &)> handler;
+    return handler;
+}
+
 qint64 q11NowMs()
 {
     return QDeadlineTimer::current().deadline();
@@ -245,6 +253,20 @@ constexpr qint64 kReconnectPauseMs = 500;
 void Quarrydb11::SetReplacedHandler(std::function<void(Quarrydb11 &, const QString &)> handler)
 {
     replacedHandler() = std::move(handler);
+}
+
+void Quarrydb11::SetServerBackHandler(std::function<void(Quarrydb11 &)> handler)
+{
+    serverBackHandler() = std::move(handler);
+}
+
+void Quarrydb11::succeeded()
+{
+    if (!m_unreachable)
+        return;
+    m_unreachable = false;
+    if (serverBackHandler())
+        serverBackHandler()(*this);
 }
 
 QString Quarrydb11::ServerText() const
@@ -493,6 +515,7 @@ bool Quarrydb11::runOnce(const QString &sql, const QVariantList &params, std::sh
     qint64 affected = 0;
     if (q11RunTranslated(*m_engine, tr, bound, rowsOut, &err, &affected)) {
         m_rowsAffected = affected;
+        succeeded();
         return true;
     }
     setError(err);
@@ -746,6 +769,7 @@ bool Quarrydb11::CommitTrans()
         return false;
     }
     m_transLevel = level;
+    succeeded();
     return true;
 }
 

@@ -142,12 +142,16 @@ public:
     // otherwise, the reason kept. Never for a write whose outcome is unknown: it may have been kept.
     bool ReconnectAfterFailure();
     static void SetReplacedHandler(std::function<void(Quarrydb11 &db, const QString &message)> handler);
+    // Called once, on the connection, when a statement or a commit succeeds after the database could not be
+    // reached (a Connect failure): whatever told the user of the outage may take its notice back.
+    static void SetServerBackHandler(std::function<void(Quarrydb11 &db)> handler);
     bool IsReplaced() const { return m_replaced; }
     // The server and database as the user's messages name them ("PostgreSQL 服务器 host:port，数据库 x").
     QString ServerText() const;
 
 private:
     bool requireOpen();
+    void succeeded();
     bool reconnect();
     void connectionLostInWork(const DbError &cause);
     // The connection broke once the outermost COMMIT was sent: asks a new connection whether the server
@@ -176,6 +180,7 @@ private:
     bool m_lostInWork = false;     // the connection broke inside the open unit of work
     bool m_replaced = false;       // the database was replaced under its name while connected
     bool m_openFailed = false;     // OpenDb of a server database failed: the next statement connects again
+    bool m_unreachable = false;    // the last Connect failure has not been followed by a success yet
     QString m_dbIdentity;          // the engine's databaseIdentity() at OpenDb
     qint64 m_retryAfterMs = 0;     // no new reconnect before this time (monotonic ms) after a failed one
     DbError m_reconnectError;      // why the last reconnect failed

@@ -521,7 +521,8 @@ bool dlgInputEx::ProcSave(bool bHide)
         const std::shared_ptr<Quarrydb11> conn = db();
         DbTransaction tx(*conn);
         if (!tx.ok()) {
-            lw::MsgBox(QStringLiteral("保存失败：%1").arg(conn->GetLastError()), lw::vbExclamation);
+            lw::MsgBox(QStringLiteral("保存失败，本次录入未写入：%1").arg(dbCause(*conn, QStringLiteral("ProcSave"), QStringLiteral("BEGIN"))),
+                       lw::vbExclamation);
             return false;
         }
         const int savedId = mlngID;
@@ -1338,4 +1339,11 @@ void dlgInputEx::closeEvent(QCloseEvent *event)
         mRet = 2;
     event->accept();
     QDialog::done(m_savedOnce ? QDialog::Accepted : QDialog::Rejected);
+}
+
+QString dlgInputEx::dbCause(const Quarrydb11 &conn, const QString &proc, const QString &context) const
+{
+    mdlFile::SaveErrorLog(this, proc, context, conn.GetLastError());
+    const QString why = conn.LastError().userText();
+    return why.isEmpty() ? QStringLiteral("原因已记入错误日志。") : why;
 }

@@ -398,6 +398,9 @@ private:
     static constexpr int kScrapEntryType = 5010;
     void PresetScrapping();
     bool ScrapAssetCard(QString *why);
+    // The cause of a failed statement as the user reads it (Chinese, from its category); the engine's own
+    // wording ("database is locked", the server's English) goes to the error log under `proc`/`context`.
+    QString dbCause(const Quarrydb11 &conn, const QString &proc, const QString &context) const;
     // A scrapping opened to add (from the scrapped assets' list) names its card with the asset picker
     // ("选择设备"); the picked card is then scrapped as from the card itself. A card never scrapped
     // before is a new scrapping (its title says so).

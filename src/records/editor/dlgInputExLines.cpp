@@ -253,12 +253,12 @@ bool dlgInputEx::SaveProp(QString *why)
     }
     const std::shared_ptr<Quarrydb11> conn = db();
     if (!conn->ExecParams(QStringLiteral("Delete From %1 Where %2=?").arg(mstrTableSub, mstrRelField), {mlngID})) {
-        *why = conn->GetLastError();
+        *why = dbCause(*conn, QStringLiteral("SaveLines"), mstrTableSub);
         return false;
     }
     auto rs = conn->OpenRsParams(QStringLiteral("Select * From %1 Where %2=?").arg(mstrTableSub, mstrRelField), {mlngID});
     if (!rs) {
-        *why = conn->GetLastError();
+        *why = dbCause(*conn, QStringLiteral("SaveLines"), mstrTableSub);
         return false;
     }
     // Grid columns stored: those whose key names a column of the lines table. The asset's code and name,
@@ -284,7 +284,7 @@ bool dlgInputEx::SaveProp(QString *why)
     const int count = grdPage->rows() - grdPage->fixedRows();
     qint64 nextId = count > 0 ? conn->NextId(mstrTableSub, QString(), count) : 0;
     if (count > 0 && nextId <= 0) {
-        *why = conn->GetLastError();
+        *why = dbCause(*conn, QStringLiteral("SaveLines"), mstrTableSub);
         return false;
     }
     // A goods line left as 增加 made it, naming no goods, holds nothing: it is not stored (its requisition
@@ -371,7 +371,7 @@ bool dlgInputEx::SaveProp(QString *why)
                 qint64 id = 0;
                 if (goodsIdField >= 0 && !code.isEmpty()) {
                     if (!goodsId(code, &id)) {
-                        *why = conn->GetLastError();
+                        *why = dbCause(*conn, QStringLiteral("SaveLines"), code);
                         rs->CancelUpdate();
                         return false;
                     }
@@ -812,8 +812,7 @@ bool dlgInputEx::execFollowUp(const QString &sql, const QVariantList &params, QS
 {
     if (db()->ExecParams(sql, params))
         return true;
-    *why = db()->GetLastError();
-    mdlFile::SaveErrorLog(this, QStringLiteral("CalcProp"), sql, *why);
+    *why = dbCause(*db(), QStringLiteral("CalcProp"), sql);
     return false;
 }
 
@@ -824,8 +823,7 @@ bool dlgInputEx::missingAssets(const QList<int> &assets, QStringList &missing, Q
         return true;
     auto rs = db()->OpenRsParams(QStringLiteral("Select ID From EquipMent Where ID In (%1)").arg(marks(assets.size())), idValues(assets));
     if (!rs) {
-        *why = QStringLiteral("读取资产失败：") + db()->GetLastError();
-        mdlFile::SaveErrorLog(this, QStringLiteral("CalcProp"), QStringLiteral("EquipMent"), *why);
+        *why = QStringLiteral("读取资产失败：") + dbCause(*db(), QStringLiteral("CalcProp"), QStringLiteral("EquipMent"));
         return false;
     }
     QSet<int> found;
@@ -874,7 +872,8 @@ bool dlgInputEx::CheckAssetLines()
             // A card scrapped since it was put on the record (by this or another user) moves no more.
             auto card = db()->OpenRsParams(QStringLiteral("Select DelFlag From EquipMent Where ID=?"), {*asset});
             if (!card) {
-                lw::MsgBox(QStringLiteral("%1的资产读取失败，不能保存：%2").arg(line, db()->GetLastError()), lw::vbExclamation);
+                lw::MsgBox(QStringLiteral("%1的资产读取失败，不能保存：%2").arg(line, dbCause(*db(), QStringLiteral("ProcSave"), line)),
+                           lw::vbExclamation);
                 return false;
             }
             if (!card->IsEOF() && lwconv::leadingLongOrZero(card->Text(QStringLiteral("DelFlag"))) == 1) {
@@ -940,7 +939,8 @@ bool dlgInputEx::PrepareFollowUps()
         if (from && from->Text().trimmed().isEmpty() && !assets.isEmpty()) {
             auto rs = db()->OpenRsParams(QStringLiteral("Select UseDepartMent From EquipMent Where ID=?"), {assets.first()});
             if (!rs) {
-                lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+                lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(dbCause(*db(), QStringLiteral("ProcSave"), QStringLiteral("EquipMent"))),
+                           lw::vbExclamation);
                 return false;
             }
             if (!rs->IsEOF())
@@ -953,7 +953,8 @@ bool dlgInputEx::PrepareFollowUps()
                          : nullptr;
         if (id > 0 && !rs) {
             // Without the card as it was, a move of it could not be recorded.
-            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(dbCause(*db(), QStringLiteral("ProcSave"), QStringLiteral("EquipMent"))),
+                           lw::vbExclamation);
             return false;
         }
         if (rs && !rs->IsEOF())
@@ -978,7 +979,7 @@ bool dlgInputEx::followUpCardChange(QString *why)
     auto rs = db()->OpenRsParams(QStringLiteral("Select Code, Name, UseDepartMent, DepartMent, BGMan, Address From EquipMent Where ID=?"),
                                  {mlngID});
     if (!rs) {
-        *why = QStringLiteral("读取资产卡片失败：") + db()->GetLastError();
+        *why = QStringLiteral("读取资产卡片失败：") + dbCause(*db(), QStringLiteral("CalcProp"), QStringLiteral("EquipMent"));
         return false;
     }
     if (rs->IsEOF())
@@ -989,7 +990,7 @@ bool dlgInputEx::followUpCardChange(QString *why)
         return true;
     const qint64 id = db()->NextId(QStringLiteral("Equip_ZCBG"));
     if (id <= 0) {
-        *why = QStringLiteral("变动记录编号失败：") + db()->GetLastError();
+        *why = QStringLiteral("变动记录编号失败：") + dbCause(*db(), QStringLiteral("CalcProp"), QStringLiteral("Equip_ZCBG"));
         return false;
     }
     const QString code = lweditor::NextCode(db(), QStringLiteral("Equip_ZCBG"), QStringLiteral("Code"), QStringLiteral("BG"),
@@ -1056,8 +1057,7 @@ bool dlgInputEx::followUpReturn(const QList<int> &assets, QString *why)
                                          .arg(marks(assets.size())),
                                      params);
         if (!rs) {
-            *why = QStringLiteral("读取出库记录失败：") + db()->GetLastError();
-            mdlFile::SaveErrorLog(this, QStringLiteral("CalcProp"), QStringLiteral("Equip_IOD"), *why);
+            *why = QStringLiteral("读取出库记录失败：") + dbCause(*db(), QStringLiteral("CalcProp"), QStringLiteral("Equip_IOD"));
             return false;
         }
         QSet<int> issued;
@@ -1123,7 +1123,7 @@ bool dlgInputEx::followUpTransfer(const QList<int> &assets, QString *why)
         params << department;
         auto rs = db()->OpenRsParams(QStringLiteral("Select Code From EquipMent Where ID In (%1) And UseDepartMent=?").arg(in), params);
         if (!rs) {
-            *why = QStringLiteral("读取资产失败：") + db()->GetLastError();
+            *why = QStringLiteral("读取资产失败：") + dbCause(*db(), QStringLiteral("CalcProp"), QStringLiteral("EquipMent"));
             return false;
         }
         QStringList same;
@@ -1194,7 +1194,7 @@ bool dlgInputEx::followUpScrapping(QString *why)
             return false;
         auto has = db()->OpenRsParams(QStringLiteral("Select Count(*) From Equip_BF Where ObjID=?"), {*asset});
         if (!has) {
-            *why = db()->GetLastError();
+            *why = dbCause(*db(), QStringLiteral("CalcProp"), QStringLiteral("Equip_BF"));
             return false;
         }
         if (lwconv::leadingNumber(has->Fields(0).Text()) <= 0 && !mdlDoc::FileScrappedCopy(*asset)) {

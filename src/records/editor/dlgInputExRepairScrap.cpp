@@ -50,8 +50,8 @@ void dlgInputEx::TakeScrapCard(int id)
         return;
     const auto card = db()->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id});
     if (!card) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("TakeScrapCard"), QString::number(id), db()->GetLastError());
-        lw::MsgBox(QStringLiteral("读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+        lw::MsgBox(QStringLiteral("读取资产卡片失败：%1").arg(dbCause(*db(), QStringLiteral("TakeScrapCard"), QString::number(id))),
+                   lw::vbExclamation);
         return;
     }
     if (card->IsEOF()) {
@@ -96,7 +96,7 @@ bool dlgInputEx::ScrapAssetCard(QString *why)
     if (!conn->ExecParams(QStringLiteral("Update EquipMent Set DelFlag=?, UseState=? Where ID=?"),
                           {1, QStringLiteral("已报废"), mlngID})) {
         if (why)
-            *why = QStringLiteral("资产卡片未能标记为已报废：") + conn->GetLastError();
+            *why = QStringLiteral("资产卡片未能标记为已报废：") + dbCause(*conn, QStringLiteral("ScrapAssetCard"), QString::number(mlngID));
         return false;
     }
     if (!mdlDoc::FileScrappedCopy(mlngID)) {
@@ -178,7 +178,8 @@ bool dlgInputEx::PrepareEntryRules()
         // card form: its state, place and values stay as the scrapping left them.
         const auto card = db()->OpenRsParams(QStringLiteral("Select DelFlag, DelDate, DelReason From EquipMent Where ID=?"), {mlngID});
         if (!card) {
-            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(dbCause(*db(), QStringLiteral("PrepareEntryRules"), QStringLiteral("EquipMent"))),
+                       lw::vbExclamation);
             return false;
         }
         if (!card->IsEOF() && lwconv::leadingLongOrZero(card->Text(QStringLiteral("DelFlag"))) == 1) {
@@ -196,7 +197,8 @@ bool dlgInputEx::PrepareEntryRules()
         // A lending names its one card: a scrapped card is lent no more.
         const auto card = db()->OpenRsParams(QStringLiteral("Select Code, Name, DelFlag From EquipMent Where ID=?"), {mlngObjID});
         if (!card) {
-            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(dbCause(*db(), QStringLiteral("PrepareEntryRules"), QStringLiteral("EquipMent"))),
+                       lw::vbExclamation);
             return false;
         }
         if (!card->IsEOF() && lwconv::leadingLongOrZero(card->Text(QStringLiteral("DelFlag"))) == 1) {
@@ -231,7 +233,8 @@ bool dlgInputEx::PrepareEntryRules()
                            : 0;
         const auto card = id > 0 ? db()->OpenRsParams(QStringLiteral("Select ID From EquipMent Where ID=?"), {id}) : nullptr;
         if (id > 0 && !card) {
-            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(dbCause(*db(), QStringLiteral("PrepareEntryRules"), QStringLiteral("EquipMent"))),
+                       lw::vbExclamation);
             return false;
         }
         if (!card || card->IsEOF()) {

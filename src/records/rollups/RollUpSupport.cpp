@@ -63,9 +63,9 @@ std::shared_ptr<Recordset> Roll::open(const QString &sql, const QVariantList &pa
         return nullptr;
     auto rs = m_db->OpenRsParams(sql, params);
     if (!rs) {
-        const QString reason = m_db->GetLastError();
-        mdlFile::SaveErrorLog(kRollUpModule, m_procedure, sql, reason);
-        ReadWatch::noteFailure(m_procedure + QStringLiteral("：读取失败：") + reason);
+        // The engine's wording goes to the log; the save's message names the cause in Chinese.
+        mdlFile::SaveErrorLog(kRollUpModule, m_procedure, sql, m_db->GetLastError());
+        ReadWatch::noteFailure(m_procedure + QStringLiteral("：读取失败：") + m_db->LastError().userText());
     }
     return rs;
 }
@@ -100,8 +100,9 @@ bool Roll::run(const QString &sql, const QVariantList &params)
         return false;
     if (m_db->ExecParams(sql, params))
         return true;
+    mdlFile::SaveErrorLog(kRollUpModule, m_procedure, sql, m_db->GetLastError());
     if (m_why)
-        *m_why = m_procedure + QStringLiteral("：") + m_db->GetLastError();
+        *m_why = m_procedure + QStringLiteral("：") + m_db->LastError().userText();
     return false;
 }
 
