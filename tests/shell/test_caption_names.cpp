@@ -135,8 +135,12 @@ TEST_F(CaptionNames, EveryWindowNamesEachControlThatShowsACaption)
         {"dlgSheetFieldWizard", [] {
              return new lwreports::dlgSheetFieldWizard({QStringLiteral("Qty")}, {QStringLiteral("Code")});
          }},
-        {"dlgCellFormat", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::Number, {}); }},
-        {"dlgCellShift", [] { return new lwreports::dlgCellShift(true); }},
+        {"dlgCellFormat number", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::Number, {}); }},
+        {"dlgCellFormat font", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::Font, {}); }},
+        {"dlgCellFormat time", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::Time, {}); }},
+        {"dlgCellFormat bar code", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::BarCode, {}); }},
+        {"dlgCellShift insert", [] { return new lwreports::dlgCellShift(true); }},
+        {"dlgCellShift delete", [] { return new lwreports::dlgCellShift(false); }},
         {"dlgSheetFunction", [] { return new lwreports::dlgSheetFunction(2, 3); }},
         {"dlgCommand", [] { return new dlgCommand; }},
         {"frmAbout", [] { return new frmAbout; }},
@@ -168,6 +172,19 @@ TEST_F(CaptionNames, EveryWindowNamesEachControlThatShowsACaption)
         {"dlgInputEx", [] { return new dlgInputEx; }},
         {"dlgOrder", [] { return new dlgOrder; }},
         {"dlgFindOrder", [] { return new dlgFindOrder; }},
+        // The finder builds its controls when it loads; the project mode shows a frame of its own.
+        {"dlgFindOrder loaded", [] {
+             auto *f = new dlgFindOrder;
+             f->LoadForm();
+             return f;
+         }},
+        {"dlgFindOrder projects", [] {
+             auto *f = new dlgFindOrder;
+             f->InitAuth();
+             f->SetMsgID(1473);
+             f->LoadForm();
+             return f;
+         }},
         {"dlgRelOrder", [] { return new dlgRelOrder; }},
         {"dlgOrderMng", [] { return new mdlHotel::dlgOrderMng; }},
     };
