@@ -1,7 +1,8 @@
-// Every window of the program as it is built, over a logged-in administrator: the second set of interface
-// texts reaches a caption only through the control's name, so each label, check box, command button and
-// frame that shows a text carries one. Controls of a window nested inside another one belong to that
-// window, as the texts walk them.
+// Every window of the program as it is built (and, where it builds controls later, as it loads), over a
+// logged-in administrator, and every window the commands open over the demo account set: the second set of
+// interface texts reaches a caption only through the control's name, so each label, check box, command
+// button and frame that shows a text carries one. Controls of a window nested inside another one belong to
+// that window, as the texts walk them.
 #include "ShellEnv.h"
 #include "UnnamedCaptions.h"
 
@@ -86,7 +87,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -308,8 +309,6 @@ TEST(CaptionNamesOfOpenedWindows, EveryWindowACommandOpensNamesEachControlThatSh
         if (!entries.isEmpty())
             unnamed << it.key() + QStringLiteral(": ") + entries.join(QStringLiteral("; "));
     }
-    if (qEnvironmentVariableIsSet("LW_CAPTION_SEEN"))
-        std::fprintf(stderr, "seen: %s\n", qPrintable(found.keys().join(QStringLiteral(", "))));
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
     // The sweep reached the windows it is meant to look at.
     QStringList seen = found.keys();
