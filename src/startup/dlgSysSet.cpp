@@ -241,6 +241,7 @@ dlgSysSet::dlgSysSet(QWidget *parent)
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     lblCaption = new QLabel(right);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
     QFont f = lblCaption->font();
     f.setBold(true);
     lblCaption->setFont(f);

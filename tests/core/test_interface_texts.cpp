@@ -6,6 +6,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlRegLan.h"
 #include "core/mdlSettings.h"
+#include "bills/finder/dlgFindOrder.h"
 #include "exchange/dlgImpData.h"
 #include "exchange/dlgReCode.h"
 #include "hospitality/RegisterHospitality.h"
@@ -13,11 +14,13 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "reports/printing/dlgCellFormat.h"
 #include "startup/dlgSysSet.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -253,9 +256,11 @@ TEST_F(InterfaceTexts, QuotesInCodesAndKeysAreTextsLikeOthers)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("O'Brien"));
 }
 
-// A second text set reaches every caption of the settings dialog and of the import dialog: each label,
-// check box, button and frame that shows a text is recorded under its control name and then shows the
-// text stored for it. (Option buttons are not items of a form.)
+// A second text set reaches every caption of the settings dialog, the import dialog, the bill finder (its
+// query area and its project frame) and the cell-format dialog: each label, check box, button and frame that
+// shows a text is recorded under its control name and then shows the text stored for it. Two controls share
+// a name only when they share their caption too (a control array): one row would show both. (Option
+// buttons are not items of a form.)
 TEST_F(InterfaceTexts, EveryCaptionOfTheSettingsAndImportDialogsTakesTheTextSet)
 {
     const auto captioned = [](QWidget *form) {
@@ -283,6 +288,11 @@ TEST_F(InterfaceTexts, EveryCaptionOfTheSettingsAndImportDialogsTakesTheTextSet)
     mdlHotel::registerHospitality(); // the billing page the hospitality subsystem adds to the dialog
     dlgSysSet settings;
     dlgImpData import;
+    dlgFindOrder finder;
+    finder.InitAuth();
+    finder.LoadForm();
+    lwreports::dlgCellFormat font(lwreports::CellFormatPage::Font, {});
+    lwreports::dlgCellFormat number(lwreports::CellFormatPage::Number, {});
     const struct Case {
         QWidget *form;
         const char *code;
@@ -296,6 +306,11 @@ TEST_F(InterfaceTexts, EveryCaptionOfTheSettingsAndImportDialogsTakesTheTextSet)
         {&import, "dlgImpData", 14,
          {"chkAutoGroup", "chkCheck", "chkCheckName", "chkCodeAuto", "chkDftDate", "chkImpCol", "chkImpRowPos",
           "lblGroup", "lblFile", "lblSheet", "lblRang", "cmdBrowEx", "fraSource"}},
+        {&finder, "dlgFindOrder", 12,
+         {"lblStart", "lblEnd", "lblType", "lblAudit", "lblUserID", "lblOrderCode", "lblFile", "frameSql",
+          "lblHTCodeCaption", "lblHTNameCaption", "lblGCTypeCaption", "cmdSelHT"}},
+        {&font, "dlgCellFormat", 8, {"chkBold", "chkItalic", "chkUnderline", "lblFontName", "lblFontSize", "lblFontStyle", "lblSampleCaption"}},
+        {&number, "dlgCellFormat", 4, {"lblDecimals", "lblSampleCaption", "lblSample"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
@@ -303,6 +318,14 @@ TEST_F(InterfaceTexts, EveryCaptionOfTheSettingsAndImportDialogsTakesTheTextSet)
         exec(QStringLiteral("Delete From FrmDetail"));
         const QList<QWidget *> items = captioned(c.form);
         EXPECT_GE(items.size(), c.atLeast);
+        QHash<QString, QString> designed;
+        for (QWidget *w : items) {
+            const auto it = designed.constFind(w->objectName());
+            if (it != designed.constEnd()) {
+                EXPECT_EQ(it.value(), caption(w)) << w->objectName().toStdString() << " names two captions";
+            }
+            designed.insert(w->objectName(), caption(w));
+        }
         switches(1, 1, 0);
         mdlReg::RunFormLan(c.form, QString::fromLatin1(c.code), c.form->windowTitle());
         exec(QStringLiteral("Update FrmDetail Set Title='<' || Code || '>'"));

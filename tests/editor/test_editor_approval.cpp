@@ -2,10 +2,13 @@
 // out for a record's place in its flow, the flows a user may start, and the hand-over of a submission or a
 // decision (refused without a flow or a decision, nothing saved while the workflow cannot take it).
 #include "EditorEnv.h"
+#include "UnnamedCaptions.h"
 
 #include "fields/ControlItem.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "core/mdlRegLan.h"
+#include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorApproval.h"
@@ -13,6 +16,8 @@
 #include "records/editor/dlgInputEx.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -356,6 +361,38 @@ TEST_F(EditorApproval, HistoryUserListCellsTakeEmployeesFromThePicker)
     d->grdAuth_CellButtonClick(r, c);
     EXPECT_EQ(shownFor.size(), 1);
     mdlDoc::SetPickerRunnerForTests({});
+}
+
+// The approval page is built only for records that take part in approval, after the editor was made: its
+// labels, frame and button carry names, so the second set of interface texts reaches them when the editor
+// opens, and a text stored for one of them is what the approver reads.
+TEST_F(EditorApproval, TheApprovalPageTakesTheStoredInterfaceTexts)
+{
+    auto d = open(5, 1);
+    ASSERT_NE(d->lblFlow, nullptr);
+    EXPECT_EQ(lwtest::unnamedCaptions(*d).join(QStringLiteral("; ")).toStdString(), "");
+
+    lwtest::TempDataDir lanDir;
+    gDbLan = std::make_shared<Quarrydb11>();
+    gDbLan->SetDbType(0);
+    gDbLan->SetDataSource(lanDir.copyFromBuildData(QStringLiteral("bmLan.sys")));
+    ASSERT_TRUE(gDbLan->OpenDb());
+    ASSERT_TRUE(gDbLan->ExecParams(QStringLiteral("Insert Into FrmList (ID, OrderNo, Code, Name) Values (1, 1, 'dlgInputEx', '卡片')"), {}));
+    ASSERT_TRUE(gDbLan->ExecParams(
+        QStringLiteral("Insert Into FrmDetail (ID, ObjID, Code, Title) Values (1, 1, 'lblFlow', 'Flow'), "
+                       "(2, 1, 'lblAuthResult', 'Decision'), (3, 1, 'cmdSelAuth', 'Pick'), (4, 1, 'lblAuthed', 'Done')"),
+        {}));
+    gLanKind = 1;
+    gLanMul = 1;
+    mdlReg::RunFormLan(d.get(), QStringLiteral("dlgInputEx"), d->windowTitle());
+    gLanKind = 0;
+    gLanMul = 0;
+    gDbLan.reset();
+    EXPECT_EQ(d->lblFlow->text(), QStringLiteral("Flow"));
+    EXPECT_EQ(d->lblAuthResult->text(), QStringLiteral("Decision"));
+    EXPECT_EQ(d->cmdSelAuth->text(), QStringLiteral("Pick"));
+    EXPECT_EQ(d->lblAuthed->text(), QStringLiteral("Done"));
+    EXPECT_EQ(d->lblAuthsug->text(), QStringLiteral("审核意见")); // no row: the designed text stays
 }
 
 } // namespace

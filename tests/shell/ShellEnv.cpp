@@ -50,7 +50,7 @@ void answerServerLogin(std::function<bool(frmLoginDB &)> fill)
     timer->start();
 }
 
-ShellEnv::ShellEnv()
+ShellEnv::ShellEnv(const QString &shippedFile) : m_account(shippedFile)
 {
     m_kvsys = m_account.path(QStringLiteral("Prog/kvsys.ini"));
     gIniFile.SpecifyIni(m_kvsys, true);

@@ -54,7 +54,8 @@ void answerServerLogin(std::function<bool(frmLoginDB &)> fill);
 
 class ShellEnv {
 public:
-    ShellEnv();
+    // Over a copy of a shipped account set: the template, or the demo "kvdemo.sys".
+    explicit ShellEnv(const QString &shippedFile = QStringLiteral("kvtmp.sys"));
     ~ShellEnv();
 
     AccountEnv &account() { return m_account; }

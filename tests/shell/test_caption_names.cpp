@@ -1,8 +1,10 @@
-// Every window of the program as it is built, over a logged-in administrator: the second set of interface
-// texts reaches a caption only through the control's name, so each label, check box, command button and
-// frame that shows a text carries one. Controls of a window nested inside another one belong to that
-// window, as the texts walk them.
+// Every window of the program as it is built (and, where it builds controls later, as it loads), over a
+// logged-in administrator, and every window the commands open over the demo account set: the second set of
+// interface texts reaches a caption only through the control's name, so each label, check box, command
+// button and frame that shows a text carries one. Controls of a window nested inside another one belong to
+// that window, as the texts walk them.
 #include "ShellEnv.h"
+#include "UnnamedCaptions.h"
 
 #include "bills/editor/dlgOrder.h"
 #include "bills/finder/dlgFindOrder.h"
@@ -41,12 +43,15 @@
 #include "reports/printing/dlgSheetFunction.h"
 #include "reports/printing/dlgSheetQuery.h"
 #include "reports/printing/frmPreview.h"
+#include "platform/ui/ShellOpen.h"
+#include "shell/CommandTable.h"
 #include "shell/Subsystems.h"
 #include "shell/dlgCommand.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 #include "shell/frmOption.h"
 #include "shell/frmSplash.h"
+#include "shell/mdlMain.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgDBClear.h"
 #include "startup/dlgSysInfo.h"
@@ -60,60 +65,36 @@
 #include "workflow/dlgImpSet.h"
 #include "workflow/dlgWzdGZ.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMap>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
-// The window a control belongs to as the texts walk it: the nearest window (or MDI child) above it.
-bool ownedBy(const QWidget *control, const QWidget *form)
-{
-    for (const QWidget *p = control->parentWidget(); p; p = p->parentWidget()) {
-        if (p == form)
-            return true;
-        if (p->isWindow() || qobject_cast<const QMdiSubWindow *>(p))
-            return false;
-    }
-    return false;
-}
-
-QString captionOf(const QWidget *w)
-{
-    if (auto *label = qobject_cast<const QLabel *>(w))
-        return label->text();
-    if (auto *frame = qobject_cast<const QGroupBox *>(w))
-        return frame->title();
-    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QPushButton *>(w))
-        return static_cast<const QAbstractButton *>(w)->text();
-    return QString();
-}
-
-// "QLabel '编码' in frameSource" for every control with a caption and no name.
-QStringList unnamedCaptions(QWidget &form)
-{
-    QStringList out;
-    for (QWidget *w : form.findChildren<QWidget *>()) {
-        if (!w->objectName().isEmpty() || !ownedBy(w, &form))
-            continue;
-        const bool button = qobject_cast<QCheckBox *>(w) || qobject_cast<QPushButton *>(w);
-        const QString text = captionOf(w);
-        if (text.isEmpty() && !button)
-            continue;
-        QString where;
-        for (QWidget *p = w->parentWidget(); p && where.isEmpty(); p = p->parentWidget())
-            where = p->objectName();
-        out << QStringLiteral("%1 '%2' in %3").arg(QLatin1String(w->metaObject()->className()), text, where);
-    }
-    return out;
-}
+using lwtest::unnamedCaptions;
 
 class CaptionNames : public ::testing::Test {
 protected:
@@ -155,8 +136,12 @@ TEST_F(CaptionNames, EveryWindowNamesEachControlThatShowsACaption)
         {"dlgSheetFieldWizard", [] {
              return new lwreports::dlgSheetFieldWizard({QStringLiteral("Qty")}, {QStringLiteral("Code")});
          }},
-        {"dlgCellFormat", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::Number, {}); }},
-        {"dlgCellShift", [] { return new lwreports::dlgCellShift(true); }},
+        {"dlgCellFormat number", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::Number, {}); }},
+        {"dlgCellFormat font", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::Font, {}); }},
+        {"dlgCellFormat time", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::Time, {}); }},
+        {"dlgCellFormat bar code", [] { return new lwreports::dlgCellFormat(lwreports::CellFormatPage::BarCode, {}); }},
+        {"dlgCellShift insert", [] { return new lwreports::dlgCellShift(true); }},
+        {"dlgCellShift delete", [] { return new lwreports::dlgCellShift(false); }},
         {"dlgSheetFunction", [] { return new lwreports::dlgSheetFunction(2, 3); }},
         {"dlgCommand", [] { return new dlgCommand; }},
         {"frmAbout", [] { return new frmAbout; }},
@@ -188,6 +173,19 @@ TEST_F(CaptionNames, EveryWindowNamesEachControlThatShowsACaption)
         {"dlgInputEx", [] { return new dlgInputEx; }},
         {"dlgOrder", [] { return new dlgOrder; }},
         {"dlgFindOrder", [] { return new dlgFindOrder; }},
+        // The finder builds its controls when it loads; the project mode shows a frame of its own.
+        {"dlgFindOrder loaded", [] {
+             auto *f = new dlgFindOrder;
+             f->LoadForm();
+             return f;
+         }},
+        {"dlgFindOrder projects", [] {
+             auto *f = new dlgFindOrder;
+             f->InitAuth();
+             f->SetMsgID(1473);
+             f->LoadForm();
+             return f;
+         }},
         {"dlgRelOrder", [] { return new dlgRelOrder; }},
         {"dlgOrderMng", [] { return new mdlHotel::dlgOrderMng; }},
     };
@@ -203,6 +201,123 @@ TEST_F(CaptionNames, EveryWindowNamesEachControlThatShowsACaption)
     dlgImpBarCode barCodes(&editor);
     EXPECT_EQ(unnamedCaptions(barCodes).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_EQ(msg.count(), 0);
+}
+
+// The windows Qt builds itself (message boxes, file, colour, font and input dialogs, progress windows):
+// their buttons and labels are Qt's own, no window of ours registers them with the texts.
+bool builtByQt(const QWidget *w)
+{
+    return qobject_cast<const QMessageBox *>(w) || qobject_cast<const QFileDialog *>(w)
+           || qobject_cast<const QColorDialog *>(w) || qobject_cast<const QFontDialog *>(w)
+           || qobject_cast<const QInputDialog *>(w) || qobject_cast<const QProgressDialog *>(w);
+}
+
+// The ids of the designed menus that only hold other controls (never run as commands).
+void menuHolders(const QList<lwshell::ControlDef> &items, QSet<int> &out)
+{
+    for (const lwshell::ControlDef &c : items) {
+        if (c.kind != lwshell::ControlKind::Button && c.id > 0)
+            out.insert(c.id);
+        menuHolders(c.items, out);
+    }
+}
+
+// The windows as the commands of the program open them over the demo account set, loaded the way the user
+// sees them: every window each command shows (modal, MDI child or a window of its own) is looked at while
+// it is up, so controls a window adds while it loads its data are looked at too.
+TEST(CaptionNamesOfOpenedWindows, EveryWindowACommandOpensNamesEachControlThatShowsACaption)
+{
+    lwtest::ShellEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.account().ok());
+    lwshell::ResetRegistryForTests();
+    env.login(2, QStringLiteral("Admin"));
+    lwtest::OffscreenWindows windows;
+    frmMain &w = env.main();
+    const QString data = env.account().path(QStringLiteral("Prog/Data"));
+    QDir().mkpath(data);
+    ASSERT_TRUE(QFile::copy(env.account().accountPath(), data + QStringLiteral("/kvtmp.sys")));
+    gDftPathWork = env.account().path(QStringLiteral("work"));
+    QDir().mkpath(gDftPathWork);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", env.account().path(QStringLiteral("no-programs")).toLocal8Bit());
+
+    QMap<QString, QStringList> found; // window -> its unnamed captions
+    std::set<const QWidget *> looked;
+    const auto look = [&found, &looked](QWidget *form) {
+        if (!form || builtByQt(form) || !looked.insert(form).second)
+            return;
+        const QString name = QLatin1String(form->metaObject()->className()) + QLatin1Char(' ') + form->objectName();
+        QStringList &list = found[name];
+        for (const QString &entry : unnamedCaptions(*form))
+            if (!list.contains(entry))
+                list << entry;
+    };
+    // Modal windows are looked at as soon as they show, then closed.
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&look] {
+        if (QPointer<QWidget> modal = QApplication::activeModalWidget()) {
+            if (!modal->isVisible())
+                return;
+            look(modal);
+            modal->close();
+            if (modal && modal->isVisible())
+                modal->hide(); // one that refuses to close must not keep the command waiting
+        }
+    });
+    closer.start();
+
+    QSet<int> holders;
+    menuHolders(lwshell::designedMenuBar(), holders);
+    for (const lwshell::CommandDef &def : lwshell::commandTable()) {
+        if (holders.contains(def.id))
+            continue;
+        SCOPED_TRACE(def.id);
+        for (QMdiSubWindow *sub : w.Workspace()->subWindowList())
+            delete sub;
+        if (QWidget *report = w.GetActiveFormByName(QStringLiteral("frmReport")))
+            report->close();
+        mdlMain::ResetEndRequested();
+        env.login(2, QStringLiteral("Admin"));
+        lw::ScriptedMsgBox msg([](const QString &) {});
+        looked.clear(); // a window shown again by another command may show other controls
+        w.ExecuteCommand(def.id);
+        for (QMdiSubWindow *sub : w.Workspace()->subWindowList())
+            look(sub->widget());
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != &w && top->isVisible() && !top->isModal())
+                look(top);
+    }
+    closer.stop();
+    qputenv("PATH", path);
+    mdlMain::ResetEndRequested();
+
+    // Texts that are data rather than captions: the names the user keeps in his lists, which a second set of
+    // interface texts is not meant to replace.
+    const struct {
+        const char *window;
+        const char *control;
+    } dataTexts[] = {
+        {"dlgOrderMng", "QGroupBox"}, // one frame per room group, titled with the group's name from the room list
+    };
+    QStringList unnamed;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        QStringList entries = it.value();
+        for (const auto &d : dataTexts)
+            if (it.key().endsWith(QLatin1Char(' ') + QLatin1String(d.window)))
+                entries.removeIf([&d](const QString &e) { return e.startsWith(QLatin1String(d.control) + QLatin1String(" '")); });
+        if (!entries.isEmpty())
+            unnamed << it.key() + QStringLiteral(": ") + entries.join(QStringLiteral("; "));
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+    // The sweep reached the windows it is meant to look at.
+    QStringList seen = found.keys();
+    for (const char *form : {"frmDocument", "dlgBackRestore", "dlgSysSet", "frmReport"}) {
+        const bool reached = std::any_of(seen.cbegin(), seen.cend(), [form](const QString &k) {
+            return k.endsWith(QLatin1Char(' ') + QLatin1String(form));
+        });
+        EXPECT_TRUE(reached) << form << " not reached; seen: " << seen.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 } // namespace

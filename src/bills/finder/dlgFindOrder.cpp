@@ -187,6 +187,12 @@ void dlgFindOrder::buildControls()
     m_frameSql = frame;
     frame->setObjectName(QStringLiteral("frameSql"));
     auto *grid = new QGridLayout(frame);
+    // The captions carry names, so that a second set of interface texts reaches them.
+    const auto findLabel = [frame](const char *name, const QString &caption) {
+        auto *label = new QLabel(caption, frame);
+        label->setObjectName(QString::fromLatin1(name));
+        return label;
+    };
     m_dtpStart = new QDateTimeEdit(frame);
     m_dtpStart->setObjectName(QStringLiteral("dtpStart"));
     m_dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -196,6 +202,7 @@ void dlgFindOrder::buildControls()
     m_dtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpEnd->setCalendarPopup(true);
     m_lblType = new QLabel(QStringLiteral("查找订单类型："), frame);
+    m_lblType->setObjectName(QStringLiteral("lblType"));
     m_cmbType = new QComboBox(frame);
     m_cmbType->setObjectName(QStringLiteral("cmbType"));
     m_cmbType->setMinimumWidth(140);
@@ -211,17 +218,17 @@ void dlgFindOrder::buildControls()
     m_chkShowWSF->setObjectName(QStringLiteral("chkShowWSF"));
     m_chkShowDel = new QCheckBox(QStringLiteral("显示作废"), frame);
     m_chkShowDel->setObjectName(QStringLiteral("chkShowDel"));
-    grid->addWidget(new QLabel(QStringLiteral("起始日期："), frame), 0, 0);
+    grid->addWidget(findLabel("lblStart", QStringLiteral("起始日期：")), 0, 0);
     grid->addWidget(m_dtpStart, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("终止日期："), frame), 0, 2);
+    grid->addWidget(findLabel("lblEnd", QStringLiteral("终止日期：")), 0, 2);
     grid->addWidget(m_dtpEnd, 0, 3);
     grid->addWidget(m_lblType, 0, 4);
     grid->addWidget(m_cmbType, 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("审核状态"), frame), 1, 0);
+    grid->addWidget(findLabel("lblAudit", QStringLiteral("审核状态")), 1, 0);
     grid->addWidget(m_cmbAudit, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("制单员"), frame), 1, 2);
+    grid->addWidget(findLabel("lblUserID", QStringLiteral("制单员")), 1, 2);
     grid->addWidget(m_cmbUserID, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("单号："), frame), 1, 4);
+    grid->addWidget(findLabel("lblOrderCode", QStringLiteral("单号：")), 1, 4);
     grid->addWidget(m_txtCode, 1, 5);
     grid->addWidget(m_chkShowWSF, 0, 6);
     grid->addWidget(m_chkShowDel, 1, 6);
@@ -230,7 +237,7 @@ void dlgFindOrder::buildControls()
     m_cmbFile->setMinimumWidth(160);
     m_cmbFile->setToolTip(QStringLiteral("打印模板"));
     auto *fileBox = new QHBoxLayout;
-    fileBox->addWidget(new QLabel(QStringLiteral("打印模板："), frame));
+    fileBox->addWidget(findLabel("lblFile", QStringLiteral("打印模板：")));
     fileBox->addWidget(m_cmbFile, 1);
     grid->addLayout(fileBox, 0, 7);
     m_cmdSql = new QPushButton(QStringLiteral("设置过滤条件"), frame);

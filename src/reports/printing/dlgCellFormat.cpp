@@ -105,18 +105,24 @@ dlgCellFormat::dlgCellFormat(CellFormatPage page, const lwprint::SheetCell &curr
         mdlSystem::InitFontSizeCmb(m_fontSize);
         m_fontSize->setEditText(QString::number(current.font.size));
         m_bold = new QCheckBox(QStringLiteral("粗体"), this);
+        m_bold->setObjectName(QStringLiteral("chkBold"));
         m_bold->setChecked(current.font.bold);
         m_italic = new QCheckBox(QStringLiteral("斜体"), this);
+        m_italic->setObjectName(QStringLiteral("chkItalic"));
         m_italic->setChecked(current.font.italic);
         m_underline = new QCheckBox(QStringLiteral("下划线"), this);
+        m_underline->setObjectName(QStringLiteral("chkUnderline"));
         m_underline->setChecked(current.font.underline);
         form->addRow(QStringLiteral("字体："), m_fontName);
+        form->labelForField(m_fontName)->setObjectName(QStringLiteral("lblFontName"));
         form->addRow(QStringLiteral("字号："), m_fontSize);
+        form->labelForField(m_fontSize)->setObjectName(QStringLiteral("lblFontSize"));
         auto *styles = new QHBoxLayout;
         styles->addWidget(m_bold);
         styles->addWidget(m_italic);
         styles->addWidget(m_underline);
         form->addRow(QStringLiteral("字形："), styles);
+        form->labelForField(styles)->setObjectName(QStringLiteral("lblFontStyle"));
         connect(m_fontName, &QComboBox::currentTextChanged, this, [this] { refresh(); });
         connect(m_fontSize, &QComboBox::currentTextChanged, this, [this] { refresh(); });
         for (QCheckBox *b : {m_bold, m_italic, m_underline})
@@ -157,7 +163,8 @@ dlgCellFormat::dlgCellFormat(CellFormatPage page, const lwprint::SheetCell &curr
         connect(m_list, &QListWidget::currentRowChanged, this, [this] { refresh(); });
     }
     form->addRow(QStringLiteral("示例："), m_sample);
-    form->labelForField(m_sample)->setObjectName(QStringLiteral("lblSample"));
+    // The caption has a name of its own: the sample box is "lblSample".
+    form->labelForField(m_sample)->setObjectName(QStringLiteral("lblSampleCaption"));
     layout->addLayout(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
