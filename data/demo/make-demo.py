@@ -728,9 +728,11 @@ for i in range(1, 13):
             # An executed, approved payment of the equipment (material) part of the contract.
             rows.append([len(rows) + 1, i, code, f'第{k}期付款', len(rows) + 1, 'Admin', d(day), money(part), money(part), 1,
                          '0.00', money(part), '办理审结'])
-        # The same money in the contract's receipt and payment register (已收付款).
-        sfb.append([len(sfb) + 1, i, code, f'第{k}期' + ('收款' if g != 3 else '付款'), len(sfb) + 1, 'Admin', d(day), money(part),
-                    d(day), '未结算', f'第{k}期'])
+            # The same money in the contract's register of money paid (已收付款). A sales or maintenance contract's
+            # receipt is its contract receipt (合同收款) alone: the contract's received total counts those, and the
+            # same money in the register too would count it twice.
+            sfb.append([len(sfb) + 1, i, code, f'第{k}期付款', len(sfb) + 1, 'Admin', d(day), money(part),
+                        d(day), '未结算', f'第{k}期'])
         day += dt.timedelta(days=rnd2.randrange(30, 90))
     name = {2: '设备销售合同', 3: '设备采购合同', 4: '设备维保合同'}[g]
     state = '执行中' if end > REF else '已完成'
