@@ -511,7 +511,7 @@ TEST(ImportSources, HiddenSheetsAreMarkedAndEscapeInThePreviewClosesTheDialog)
     {
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), xls,
+                {lwtest::sourceDir() + QStringLiteral("/tests/print/make-xls.py"), xls,
                  QStringLiteral(R"([{"name":"旧表","hidden":true,"cells":[[0,0,"隐藏"],[1,0,"x"]]},
                                    {"name":"资产","cells":[[0,0,"编码"],[1,0,"C1"]]}])")});
         ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed";
