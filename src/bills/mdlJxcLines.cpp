@@ -361,9 +361,14 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
             firstNew = i;
     }
     if (firstNew >= 0) {
-        const qint64 first = db->NextId(table, QStringLiteral("ID"), int(lines.size()) - firstNew);
+        qint64 first = db->NextId(table, QStringLiteral("ID"), int(lines.size()) - firstNew);
         if (first <= 0)
             return billFailDb(error, *db, QStringLiteral("取得明细序号失败"));
+        // The lines kept by a changed bill go back with their own ids, and their stored rows were deleted
+        // above: when they were the table's last ids, the table's next id is one of theirs. New lines start
+        // after every kept one.
+        for (int i = 0; i < firstNew; ++i)
+            first = qMax(first, qint64(lines[i].ID) + 1);
         for (int i = firstNew; i < lines.size(); ++i)
             lines[i].ID = int(first + (i - firstNew));
         newNumberFlag = 1;

@@ -169,6 +169,32 @@ void scenarioEditorSaveMeetsAnotherUsersLock(BillEditorEnv &env)
     EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(engineWords)) << logged.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("1"));
     EXPECT_EQ(bedLineCount(*d), 2);
+    // Once the other user is done, the same window saves what it kept.
+    lw::ScriptedMsgBox again;
+    again.answer(lw::vbOK);
+    EXPECT_TRUE(d->ProcSaveOrder(false)) << (again.count() ? again.last().text.toStdString() : std::string());
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("2"));
+}
+
+void scenarioEditorLineAddedToTheNewestBill(BillEditorEnv &env)
+{
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    bedAddLine(*d, bedLine("G1", "2", "10"));
+    ASSERT_TRUE(bedSave(*d));
+    const QString code = d->Order()->Code;
+    ASSERT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where ID > (Select Max(ID) From JXC_IOCKCJB "
+                                       "Where BillCode = ?)"), {code}),
+              QStringLiteral("0"));
+    bedAddLine(*d, bedLine("G2", "3", "1"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(d->ProcSaveOrder(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+    EXPECT_EQ(env.value(QStringLiteral("Select Group_Concat(CLCode, ',') From (Select CLCode From JXC_IOCKCJB "
+                                       "Where BillCode = ? Order By OrderNo)"), {code}),
+              QStringLiteral("G1,G2"));
 }
 
 void scenarioEditorSameNumberTwice(BillEditorEnv &env)

@@ -13,6 +13,8 @@ void scenarioEditorRollbackKeepsInput(BillEditorEnv &env);
 // the user reads the cause in Chinese without the engine's words, the error log keeps them, nothing of the
 // save is kept and the window keeps what was typed.
 void scenarioEditorSaveMeetsAnotherUsersLock(BillEditorEnv &env);
+// A line added to a saved bill whose lines hold the table's last ids: the changed bill saves with both lines.
+void scenarioEditorLineAddedToTheNewestBill(BillEditorEnv &env);
 // Two editors that numbered a bill alike both save; neither touches the other's bill.
 void scenarioEditorSameNumberTwice(BillEditorEnv &env);
 // Two editors show the same provisional unique codes; each save gives its lines the next free ones, and a

@@ -123,6 +123,13 @@ TEST(BillEditor, ASaveMeetingAnotherUsersLockIsToldInChinese)
     lwtest::scenarioEditorSaveMeetsAnotherUsersLock(env);
 }
 
+TEST(BillEditor, ALineAddedToTheNewestBillIsSaved)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorLineAddedToTheNewestBill(env);
+}
+
 TEST(BillEditor, SaveStepsPerBillType)
 {
     BillEditorEnv env;
