@@ -44,9 +44,8 @@ QString ipCellText(const QVariant &v)
     // A whole number is shown with all its digits: a 16-digit account or serial number must not become
     // "1e+15" on its way into a text field.
     const double d = v.toDouble();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
-        return QString::number(qint64(d));
-    return lwoffice::xlsxNumberText(d);
+    const QString whole = lwoffice::wholeNumberText(d);
+    return whole.isEmpty() ? lwoffice::xlsxNumberText(d) : whole;
 }
 
 int ipCjkCount(const QString &t)

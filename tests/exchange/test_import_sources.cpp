@@ -673,6 +673,68 @@ TEST(ImportSources, TextFieldsTakeCellsAsTheSheetShowsThem)
     }
 }
 
+// Numbers beyond 2^53 in text columns, as openpyxl and xlwt write them (the .xlsx in exponent form, as
+// spreadsheet programs do; the .xls as a double): the card keeps the digits the file holds, padded with
+// zeros as the sheet shows them, never digits that only the number's binary form holds.
+TEST(ImportSources, LongNumbersInTextFieldsKeepTheDigitsTheFileHolds)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QStringList titles = {"资产编号", "资产名称", "登记数量", "单价", "启用日期", "折旧方法", "使用部门", "使用状态",
+                                "规格型号", "备注", "条码"};
+    const QJsonArray row = {"LD-1", "长数字", 1, 10, "2026-03-15", "平均年限法", "办公室", "在用",
+                            123456789012345000.0, 123456789012345678.0, 6222021234567890.0};
+    const QString xlsx = dir.file(QStringLiteral("long.xlsx"));
+    {
+        QJsonArray rows = {QJsonArray::fromStringList(titles), row};
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {lwtest::sourceDir() + QStringLiteral("/tests/exchange/make-openpyxl.py"), xlsx,
+                                                     QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-openpyxl is needed (scripts/setup-deps)";
+    }
+    const QString xls = dir.file(QStringLiteral("long.xls"));
+    {
+        QJsonArray cells;
+        for (int c = 0; c < titles.size(); ++c) {
+            cells.append(QJsonArray{0, c, titles.at(c)});
+            cells.append(QJsonArray{1, c, row.at(c)});
+        }
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {lwtest::sourceDir() + QStringLiteral("/tests/print/make-xls.py"), xls,
+                 QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{"name", "卡片"}, {"cells", cells}}}).toJson(QJsonDocument::Compact))});
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed";
+    }
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    struct Case {
+        const char *what;
+        QString file;
+        const char *stored; // XHType|Remark|BarCode
+    } cases[] = {
+        // The .xlsx holds 1.23456789012345e+17 and 1.234567890123457e+17.
+        {"an .xlsx of openpyxl", xlsx, "123456789012345000|123456789012345700|6222021234567890"},
+        // The .xls holds doubles: their shortest digits.
+        {"an .xls of xlwt", xls, "123456789012345000|123456789012345680|6222021234567890"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), c.file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select XHType, Remark, BarCode From EquipMent Where Code='LD-1'")),
+                  QString::fromUtf8(c.stored));
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code='LD-1'")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
 // A CSV that Excel saved from a sheet whose formulas failed: its error values (#N/A, #DIV/0!) are no
 // data. Each is named before writing and its field stays empty; in a required field (the price, the name)
 // it refuses the row as an empty cell does.

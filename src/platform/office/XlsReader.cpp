@@ -190,8 +190,8 @@ bool readXlsSheetTexts(const QString &path, int sheetIndex, QList<QStringList> &
             if (x.typeId() == QMetaType::Double) {
                 const double d = x.toDouble();
                 // A whole number keeps all its digits (an account or id number, 10^15 and beyond).
-                line.append(std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18 ? QString::number(qint64(d))
-                                                                                          : xlsxNumberText(d));
+                const QString whole = wholeNumberText(d);
+                line.append(whole.isEmpty() ? xlsxNumberText(d) : whole);
             } else {
                 line.append(x.toString());
             }

@@ -398,6 +398,15 @@ bool xrRange(const QString &ref, XlsxMerge *m)
 
 } // namespace
 
+QString wholeNumberText(double v)
+{
+    if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) >= 9.2e18)
+        return QString();
+    if (std::fabs(v) <= 9007199254740992.0)
+        return QString::number(qint64(v));
+    return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
 QString xlsxNumberText(double v)
 {
     if (v == std::floor(v) && std::fabs(v) < 1e15)

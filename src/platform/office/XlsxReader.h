@@ -87,6 +87,11 @@ bool readXlsxBook(const QString &path, XlsxBook *book, QString *error);
 // A number as a cell shows it in general format: at most 15 significant digits, no exponent for
 // everyday magnitudes ("12.5", "100000", "0.1").
 QString xlsxNumberText(double v);
+// A whole number with every digit the file holds and none that it does not: up to 2^53 the number
+// itself; beyond, a double no longer holds every digit, so the shortest digits that give the same number
+// back, padded with zeros, as a spreadsheet shows it (1.23456789012345E+17 gives 123456789012345000, never
+// the 123456789012344992 of its binary form). Empty when the value is no whole finite number.
+QString wholeNumberText(double v);
 // A number as a cell of that number format code shows it ("ZC"0000 gives "ZC0008", yyyy/m/d gives
 // "2026/3/15", #,##0.00 gives "1,234.50"); empty for the general format and forms not rendered
 // (scientific, fractions, twelve-hour clocks, elapsed times), which read as the plain number.
