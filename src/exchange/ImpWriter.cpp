@@ -1154,6 +1154,11 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             }
             for (int i = 0; !old->IsEOF() && i < old->FieldCount(); ++i)
                 stored.insert(old->Fields(i).Name().toLower(), old->Fields(i).Value());
+            // The record stays where it is filed: the group chosen in the dialog is where new records go,
+            // and a merged row changes only what its cells give (a group column read with 自动匹配分组 does).
+            for (int i = 0; i < plan.size(); ++i)
+                if (plan.at(i).first == Group && stored.contains(cols.at(i).toLower()))
+                    values[i] = stored.value(cols.at(i).toLower());
             linked.fill(cols, values, derivedAt, groupText, stored);
             // An empty cell changes nothing: the record keeps what it holds, as a field left alone in the
             // entry form keeps its value.

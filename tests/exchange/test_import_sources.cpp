@@ -810,6 +810,50 @@ TEST(ImportSources, MergingKeepsWhatEmptyCellsLeaveAlone)
     EXPECT_EQ(msg.pending(), 0);
 }
 
+// A CSV merged into the demo's cards while the dialog's import group is another one (the list stood on
+// 文件柜): the cards stay in their own group, as a file without a group column says nothing about it; with
+// 自动匹配分组 a group column moves them.
+TEST(ImportSources, MergedCardsStayInTheirGroupUnlessTheFileNamesOne)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString own = env.firstRow(QStringLiteral("Select GroupID, GroupName From EquipMent Where Code='ZC2023030003'"));
+    const QString cabinets = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'"));
+    ASSERT_FALSE(own.isEmpty());
+    ASSERT_FALSE(own.startsWith(cabinets + u'|'));
+    const QString plain = dir.file(QStringLiteral("merge.csv"));
+    ASSERT_TRUE(makeCsv(plain, R"([["资产编号","备注"],["ZC2023030003","盘点已核对"]])")) << "python3 is needed";
+    const QString grouped = dir.file(QStringLiteral("merge-group.csv"));
+    ASSERT_TRUE(makeCsv(grouped, R"([["资产编号","资产类别","备注"],["ZC2023030003","文件柜","移入文件柜"]])"));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    struct Case {
+        const char *what;
+        QString file;
+        bool autoGroup;
+        QString stored; // GroupID|GroupName|Remark
+    } cases[] = {
+        {"no group column", plain, false, own + QStringLiteral("|盘点已核对")},
+        {"a group column read by name", grouped, true, cabinets + QStringLiteral("|文件柜|移入文件柜")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, cabinets.toInt(), 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), c.file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        dlg.chkImpCol->setChecked(true);
+        dlg.chkAutoGroup->setChecked(c.autoGroup);
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("其中1条合并到编码相同的记录"))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select GroupID, GroupName, Remark From EquipMent Where Code='ZC2023030003'")), c.stored);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where Code='ZC2023030003'")), QStringLiteral("1"));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
 // Customer lists saved by Python's csv module as other programs save them: UTF-16 with its byte-order mark,
 // UTF-8 of Chinese text without one, fields separated by semicolons or tabs. Each is read without a word
 // on its encoding; a file whose lines split at another mark than the comma names that mark and is split
