@@ -743,9 +743,15 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
             const QString value = byCode ? code : name;
             const int earlier = (byCode ? fileCodes : fileNames).value(value.toCaseFolded(), -1);
             const QString what = earlier >= 0 ? QStringLiteral("与第%1行重复").arg(earlier - 1) : QStringLiteral("已存在");
-            add(QStringLiteral("第%1行【%2】：“%3”%4，将导入为“%5”")
-                    .arg(r - 1)
-                    .arg(grid->textMatrix(0, col), value, what, value + suffix));
+            QString line = QStringLiteral("第%1行【%2】：“%3”%4，将导入为“%5”")
+                               .arg(r - 1)
+                               .arg(grid->textMatrix(0, col), value, what, value + suffix);
+            // The code and the name take the suffix together: the one that repeats nothing changes too,
+            // and the user is told so before anything is written.
+            const QString other = byCode ? name : code;
+            if (!other.isEmpty())
+                line += QStringLiteral("，【%1】“%2”同时导入为“%3”").arg(grid->textMatrix(0, byCode ? s.nameCol : s.codeCol), other, other + suffix);
+            add(line);
         }
         const QString storedCode = code.isEmpty() ? code : code + suffix;
         const QString storedName = name.isEmpty() ? name : name + suffix;

@@ -331,6 +331,11 @@ TEST(ImportSources, RepeatedCustomerCodesAreNamedAndNeverStoredTwice)
                                 QStringLiteral("第5行【客户编号】：“c-900”与第3行重复，将导入为“c-900_C”"),
                                 QStringLiteral("第6行【客户名称】：“%1”已存在，将导入为“%1_B”").arg(demoName)})
         EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
+    // The value that repeats nothing takes the suffix with the one that does, and is named with it.
+    for (const QString &part : {QStringLiteral("“KH0001_B”，【客户名称】“新客户甲”同时导入为“新客户甲_B”"),
+                                QStringLiteral("“c-900_C”，【客户名称】“新客户戊”同时导入为“新客户戊_C”"),
+                                QStringLiteral("“%1_B”，【客户编号】“C-901”同时导入为“C-901_B”").arg(demoName)})
+        EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
     EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入7条记录"))) << msg.last().text.toStdString();
     EXPECT_TRUE(msg.last().text.contains(QStringLiteral("5条记录的编码或名称重复"))) << msg.last().text.toStdString();
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_Customer")).toInt(), before + 7);
