@@ -177,9 +177,11 @@ QString HotelEntryRefusal(int msgId, const clsHotel &h, const QList<clsMtl *> &l
         const double gz = typed.value;
         if (!std::isfinite(gz) || std::fabs(gz) >= kHotelMoneyLimit)
             return QStringLiteral("【挂账金额】%1 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！").arg(gzText.trimmed());
-        // More on account than the bill leaves to pay would turn the settlement's own figures negative.
+        // More on account than the bill leaves to pay would turn the settlement's own figures negative. Nothing
+        // on account (an empty box where the deposit covers the bill) exceeds nothing: the save asks for an
+        // amount above 0 instead of naming an empty text.
         const double owed = h.TotalPrice - (h.mbTYJ == 1 ? 0.0 : h.YJMoney) - h.QDMoney - h.DJQMoney;
-        if (gz > owed + 0.005)
+        if (gz > 0 && gz > owed + 0.005)
             return QStringLiteral("【挂账金额】%1 超过了应付的 %2，请重新输入！").arg(gzText.trimmed(), HotelNumText(owed));
     }
     return {};

@@ -7,6 +7,7 @@
 #include "core/mdlAccountParm.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QLineEdit>
 
@@ -15,6 +16,70 @@
 #include <utility>
 
 namespace lwtest {
+
+namespace {
+
+// An edit of a cell as the grid runs it: BeforeEdit, the typed text, ValidateEdit (the line's rules), the cell.
+bool typeCell(dlgOrder &d, int line, const QString &key, const QString &text)
+{
+    lw::ui::FlexGrid &g = *d.grdPage();
+    const int r = g.fixedRows() + line;
+    const int c = g.colIndex(key);
+    if (c < 0 || r >= g.rows())
+        return false;
+    bool cancel = false;
+    d.grdPage_BeforeEdit(r, c, &cancel);
+    if (cancel)
+        return false;
+    g.setRow(r);
+    g.setCol(c);
+    g.setEditText(text);
+    d.grdPage_ValidateEdit(r, c, &cancel);
+    if (cancel)
+        return false;
+    g.setTextMatrix(r, c, g.editText());
+    return true;
+}
+
+} // namespace
+
+void scenarioStockCountNamesTheCountedQuantity(BillEditorEnv &env)
+{
+    // The stock count: the user types the counted quantity, and the quantity (the difference to the book
+    // stock) is made from it. A count no column holds is named under 盘点数量, as the cell shows it.
+    struct Case {
+        const char *name;
+        const char *counted;
+        const char *message; // nullptr: saved
+    } cases[] = {
+        {"a count of 1e308", "1e308", "第1行的【盘点数量】1e+308 超出了能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+        {"a negative count of 1e20", "-1e20", "第1行的【盘点数量】-1e+20 超出了能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(54);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓库")));
+        // The shipped count shows the counted quantity beside the quantity; the test set's lines lack it.
+        lw::ui::FlexGrid &g = *d->grdPage();
+        if (g.colIndex(u"PDAmount") < 0) {
+            g.setCols(g.cols() + 1);
+            g.setColKey(g.cols() - 1, QStringLiteral("PDAmount"));
+            g.setTextMatrix(0, g.cols() - 1, QStringLiteral("盘点数量"));
+        }
+        g.addItem(QString());
+        ASSERT_TRUE(typeCell(*d, 0, QStringLiteral("CLCode"), QStringLiteral("0101")));
+        ASSERT_TRUE(typeCell(*d, 0, QStringLiteral("PDAmount"), QString::fromLatin1(c.counted)));
+        const QString code = d->txtCode()->text();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSaveOrder(false));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text.toStdString(), std::string(c.message));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+        d->SetChanged(false);
+    }
+}
 
 void scenarioEditorNumbersOutOfRange(BillEditorEnv &env)
 {

@@ -9,4 +9,8 @@ class BillEditorEnv;
 // nothing is written. A bill of ordinary numbers is saved with them.
 void scenarioEditorNumbersOutOfRange(BillEditorEnv &env);
 
+// The stock count over the demo set: a counted quantity no column holds is named under its own column, as
+// its cell shows it, not under the difference made from it; nothing is written.
+void scenarioStockCountNamesTheCountedQuantity(BillEditorEnv &env);
+
 } // namespace lwtest

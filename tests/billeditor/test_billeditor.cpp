@@ -1386,6 +1386,13 @@ TEST(BillEditor, NumbersOutOfRangeAreRefusedByName)
     lwtest::scenarioEditorNumbersOutOfRange(env);
 }
 
+TEST(BillEditor, AStockCountNamesTheCountedQuantityAsTyped)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Sqlite, BillEditorEnv::Source::Demo);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioStockCountNamesTheCountedQuantity(env);
+}
+
 TEST(BillEditor, MoneyAccountsComeFromTheList)
 {
     BillEditorEnv env;

@@ -2,17 +2,22 @@
 // Scenarios of the record editor on asset records that run on whichever account database gDbAdo is (a
 // SQLite account set or a PostgreSQL scratch database with the template's tables): the scrapping entry of
 // the asset browser (record type 5010, the shipped screen) and the disposal limits of record type 5106.
-// The caller has logged in (or set the rights loaded) and set gDbSys to the shipped configuration.
+// The caller has logged in (or set the rights loaded) and set gDbSys to the shipped configuration. Also the
+// shipped card form (record type 5101) on a stored card, and the issue record's asset lines (6027), with
+// scrapped cards.
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
+#include "fields/mdlControlLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/dlgInputEx.h"
 #include "records/editor/mdlRptRecords.h"
+
+#include <QComboBox>
 
 #include <QDate>
 #include <QDateTimeEdit>
@@ -27,6 +32,20 @@ inline QString scenarioValue(const QString &sql)
 {
     auto rs = gDbAdo->OpenRs(sql);
     return rs && !rs->IsEOF() ? lwconv::fieldText(rs->Fields(0).Value()) : QStringLiteral("<none>");
+}
+
+// The first row of `sql`, its cells joined by '|'.
+inline QString scenarioRow(const QString &sql)
+{
+    auto rs = gDbAdo->OpenRs(sql);
+    if (!rs)
+        return QStringLiteral("<error: ") + gDbAdo->GetLastError() + QLatin1Char('>');
+    if (rs->IsEOF())
+        return QStringLiteral("<no row>");
+    QStringList cells;
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        cells << rs->Fields(i).Text();
+    return cells.join(QLatin1Char('|'));
 }
 
 inline void scenarioExec(const QString &sql)
@@ -255,6 +274,201 @@ inline void DisposalLimitScenario()
         }
         hub.verifyAllUsed();
     }
+}
+
+// Card 31 (服务器 of 技术部, 5000 with 5 % residual over 5 years) and the department 技术部 among the user
+// groups, which are the departments from account version 16 on: the version is set for the caller's test.
+inline void CardFormSetUp()
+{
+    gDBVer = 16;
+    scenarioExec(QStringLiteral("Insert Into Sys_UGroup (ID, ParentID, Code, Name, OrderNo) Values (71, 1, 'T1', '技术部', 71)"));
+    scenarioExec(QStringLiteral(
+        "Insert Into EquipMent (ID, ParentID, Code, Name, UseState, DelFlag, UseDepartMent, Amount, Price, OriginValue, JRate, "
+        "EndValue, UseYears, ZJMethod, BuyDate, BeginDate) Values (31, 0, 'ZC31', '服务器', '完好', 0, '技术部', 1, 5000, 5000, 5, "
+        "250, 5, '平均年限法', '2026-01-05', '2026-01-05')"));
+}
+
+// Every save of the card form first notes that the flow choice is not saved.
+inline void answerCardSave(lw::ScriptedMsgBox &hub, bool refused)
+{
+    hub.answer(lw::vbOK);
+    if (refused)
+        hub.answer(lw::vbOK);
+}
+
+inline std::unique_ptr<dlgInputEx> openCard31()
+{
+    auto d = std::make_unique<dlgInputEx>();
+    d->Init(3, 5101, 0, nullptr, gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID=31 Order By ID")), QString(), nullptr,
+            QStringLiteral("Equip_Group"), 0);
+    EXPECT_TRUE(d->Open());
+    return d;
+}
+
+inline QString storedCard31(const char *columns)
+{
+    return scenarioRow(QStringLiteral("Select %1 From EquipMent Where ID=31").arg(QString::fromLatin1(columns)));
+}
+
+// A department box takes an entry of its list only: not the tree's root, not a fragment typed.
+inline void CardDepartmentScenario()
+{
+    {
+        // The list offers the departments, not the tree's root.
+        lw::ScriptedMsgBox hub;
+        auto d = openCard31();
+        lwfields::ControlItem *dept = d->mCtrlItems->GetItem(QStringLiteral("UseDepartMent"));
+        ASSERT_TRUE(dept && dept->cmbBox());
+        mdlControl::CtrlItems_GotFocus(d->mCtrlItems.get(), dept, 5101);
+        EXPECT_GE(dept->cmbBox()->findText(QStringLiteral("财务部")), 0);
+        EXPECT_EQ(dept->cmbBox()->findText(QStringLiteral("所有")), -1);
+        d->CancelEdit();
+    }
+    struct Case {
+        const char *name;
+        const char *typed;
+        bool saved;
+        const char *stored;
+    } cases[] = {
+        {"a department of the list", "财务部", true, "财务部"},
+        {"the tree's root", "所有", false, "技术部"},
+        {"a fragment typed", "技", false, "技术部"},
+        {"the stored department left as it is", "技术部", true, "技术部"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scenarioExec(QStringLiteral("Update EquipMent Set UseDepartMent='技术部' Where ID=31"));
+        lw::ScriptedMsgBox hub;
+        auto d = openCard31();
+        lwfields::ControlItem *dept = d->mCtrlItems->GetItem(QStringLiteral("UseDepartMent"));
+        mdlControl::CtrlItems_GotFocus(d->mCtrlItems.get(), dept, 5101);
+        dept->SetText(QString::fromUtf8(c.typed));
+        answerCardSave(hub, !c.saved);
+        EXPECT_EQ(d->ProcSave(false), c.saved);
+        EXPECT_EQ(storedCard31("UseDepartMent"), QString::fromUtf8(c.stored));
+        if (!c.saved && hub.count() > 0) {
+            // Named with the list's entries, the root not among them.
+            EXPECT_TRUE(hub.last().text.contains(QStringLiteral("【使用部门】只能是列表中的一项（"))) << hub.last().text.toStdString();
+            EXPECT_TRUE(hub.last().text.contains(QStringLiteral("财务部"))) << hub.last().text.toStdString();
+            EXPECT_TRUE(hub.last().text.contains(QStringLiteral("技术部）"))) << hub.last().text.toStdString();
+            EXPECT_FALSE(hub.last().text.contains(QStringLiteral("所有、"))) << hub.last().text.toStdString();
+        }
+        hub.verifyAllUsed();
+    }
+}
+
+// Card values the depreciation cannot work with are refused naming the field and the range; nothing stored.
+inline void CardValueScenario()
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString nextYear = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd"));
+    struct Case {
+        const char *name;
+        const char *field;
+        QString typed;
+        const char *message; // empty: saved
+    } cases[] = {
+        {"original value below 0", "OriginValue", QStringLiteral("-5000"), "【原值】不能为负数"},
+        {"residual rate above 100 %", "JRate", QStringLiteral("150"), "【残值率】必须在 0 到 100"},
+        {"residual rate below 0", "JRate", QStringLiteral("-1"), "【残值率】必须在 0 到 100"},
+        {"residual rate 100 %", "JRate", QStringLiteral("100"), ""},
+        {"residual above the original value", "EndValue", QStringLiteral("6000"), "【残值】必须在 0 到原值（5000）之间"},
+        {"no life", "UseYears", QStringLiteral("0"), "【使用年限】必须在 1 到 100 年之间"},
+        {"a life of centuries", "UseYears", QStringLiteral("999"), "【使用年限】必须在 1 到 100 年之间"},
+        {"a life of one year", "UseYears", QStringLiteral("1"), ""},
+        {"started in 1899", "BeginDate", QStringLiteral("1899-12-31"), "【启用日期】必须在 1900-01-01 到"},
+        {"started in 2099", "BeginDate", QStringLiteral("2099-01-01"), "【启用日期】必须在 1900-01-01 到"},
+        {"started a year ahead", "BeginDate", nextYear, ""},
+        {"started today", "BeginDate", today, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scenarioExec(QStringLiteral("Update EquipMent Set OriginValue=5000, JRate=5, EndValue=250, UseYears=5, "
+                                    "BeginDate='2026-01-05' Where ID=31"));
+        const QString before = storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate");
+        lw::ScriptedMsgBox hub;
+        auto d = openCard31();
+        lwfields::ControlItem *item = d->mCtrlItems->GetItem(QString::fromLatin1(c.field));
+        ASSERT_NE(item, nullptr);
+        if (qobject_cast<QDateTimeEdit *>(item->mCtrl()))
+            typeIntoDate(item, c.typed, false);
+        else
+            item->SetText(c.typed);
+        const bool refused = *c.message != 0;
+        answerCardSave(hub, refused);
+        EXPECT_EQ(d->ProcSave(false), !refused);
+        if (refused) {
+            ASSERT_GE(hub.count(), 1);
+            EXPECT_TRUE(hub.last().text.contains(QString::fromUtf8(c.message))) << hub.last().text.toStdString();
+            EXPECT_EQ(storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate"), before);
+        }
+        hub.verifyAllUsed();
+    }
+}
+
+// A card scrapped (by another user) while its form was open is not changed by the form's save.
+inline void CardScrappedMeanwhileScenario()
+{
+    struct Case {
+        const char *name;
+        bool scrapped;
+        const char *stored; // UseState, DelFlag afterwards
+    } cases[] = {
+        {"scrapped by another user meanwhile: refused, naming the scrapping", true, "已报废|1"},
+        {"still in use: saved", false, "出库|0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scenarioExec(QStringLiteral("Update EquipMent Set UseState='完好', DelFlag=0, DelDate=Null, DelReason=Null Where ID=31"));
+        lw::ScriptedMsgBox hub;
+        auto d = openCard31();
+        if (c.scrapped) {
+            scenarioExec(QStringLiteral("Update EquipMent Set UseState='已报废', DelFlag=1, DelDate='2026-12-01', DelReason='损坏' Where ID=31"));
+        }
+        d->mCtrlItems->GetItem(QStringLiteral("UseState"))->SetText(QStringLiteral("出库"));
+        answerCardSave(hub, c.scrapped);
+        EXPECT_EQ(d->ProcSave(false), !c.scrapped);
+        EXPECT_EQ(storedCard31("UseState, DelFlag"), QString::fromUtf8(c.stored));
+        if (c.scrapped && hub.count() > 0) {
+            EXPECT_TRUE(hub.last().text.contains(QStringLiteral("已报废（报废日期 2026-12-01"))) << hub.last().text.toStdString();
+        }
+        hub.verifyAllUsed();
+    }
+}
+
+// The issue record (6027): its asset picker leaves scrapped cards out, a scrapped card picked anyway is refused
+// naming it, and a card scrapped after it was put on the record stops the save.
+inline void ScrappedCardMovementScenario()
+{
+    scenarioExec(QStringLiteral(
+        "Insert Into EquipMent (ID, ParentID, Code, Name, UseState, DelFlag, UseDepartMent, Amount, AmountKC, Price) Values "
+        "(41, 0, 'ZC41', '车床', '完好', 0, '一部', 1, 1, 100), (42, 0, 'ZC42', '铣床', '已报废', 1, '一部', 1, 1, 100)"));
+    lw::ScriptedMsgBox hub;
+    auto d = std::make_unique<dlgInputEx>();
+    d->Init(2, 6027, 0, nullptr, gDbAdo->OpenRs(QStringLiteral("Select * From Equip_IOM Where ID= -1 Order By ID")), QString(), nullptr,
+            QString(), 0);
+    ASSERT_TRUE(d->Open());
+    // The picker lists the card in use, not the scrapped one.
+    EXPECT_EQ(scenarioValue(QStringLiteral("Select Code From EquipMent Where ") + d->LinesAssetCondition()), QStringLiteral("ZC41"));
+    // Picked anyway (a list opened before the scrapping, its code typed): refused, naming it.
+    hub.answer(lw::vbOK);
+    d->mstrCurField.clear();
+    d->SetControlText(QStringLiteral("ZC42"), QStringLiteral("铣床"), 42);
+    EXPECT_EQ(d->grdPage->rows(), d->grdPage->fixedRows());
+    ASSERT_EQ(hub.count(), 1);
+    EXPECT_TRUE(hub.last().text.contains(QStringLiteral("【ZC42 铣床】已报废"))) << hub.last().text.toStdString();
+    d->SetControlText(QStringLiteral("ZC41"), QStringLiteral("车床"), 41);
+    ASSERT_EQ(d->grdPage->rows(), d->grdPage->fixedRows() + 1);
+    // Scrapped after it was put on the issue: the save is refused and issues nothing.
+    d->mCtrlItems->GetItem(QStringLiteral("DepartMent"))->SetText(QStringLiteral("一部"));
+    d->mCtrlItems->GetItem(QStringLiteral("EmpMan"))->SetText(QStringLiteral("张三"));
+    scenarioExec(QStringLiteral("Update EquipMent Set DelFlag=1, UseState='已报废' Where ID=41"));
+    hub.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_TRUE(hub.last().text.contains(QStringLiteral("已报废"))) << hub.last().text.toStdString();
+    EXPECT_EQ(scenarioValue(QStringLiteral("Select Count(*) From Equip_IOD")), QStringLiteral("0"));
+    EXPECT_EQ(scenarioValue(QStringLiteral("Select UseState From EquipMent Where ID=41")), QStringLiteral("已报废"));
+    hub.verifyAllUsed();
 }
 
 } // namespace lwtest

@@ -1,7 +1,8 @@
 // The record editor's save on the PostgreSQL server: a new record with its own columns (id from the id
 // source, maker, dates, pinyin code, encoded password, a number typed with grouping commas), a change,
 // and a failed unit of work that leaves nothing behind; on the template's asset tables, the scrapping entry
-// of the asset browser and the disposal limits. Built into the pg_server program (label pg).
+// of the asset browser, the disposal limits, the card form's departments, values and a scrapping meanwhile,
+// and scrapped cards kept out of an issue. Built into the pg_server program (label pg).
 #include "AssetEntryScenarios.h"
 #include "PgTestServer.h"
 #include "TempDataDir.h"
@@ -175,6 +176,48 @@ TEST_F(AssetEntryPg, ScrappingFromTheBrowser)
 TEST_F(AssetEntryPg, DisposalAboveWhatTheAssetHoldsIsRefused)
 {
     lwtest::DisposalLimitScenario();
+}
+
+// The shipped card form on a stored card of the server set.
+class CardEntryPg : public AssetEntryPg {
+protected:
+    void SetUp() override
+    {
+        AssetEntryPg::SetUp();
+        if (!restore) // no server set opened
+            return;
+        savedDbVer = gDBVer;
+        versionSet = true;
+        lwtest::CardFormSetUp();
+    }
+    void TearDown() override
+    {
+        if (versionSet)
+            gDBVer = savedDbVer;
+        AssetEntryPg::TearDown();
+    }
+    int savedDbVer = 0;
+    bool versionSet = false;
+};
+
+TEST_F(CardEntryPg, ADepartmentIsOneOfTheListsDepartments)
+{
+    lwtest::CardDepartmentScenario();
+}
+
+TEST_F(CardEntryPg, ValuesTheDepreciationCannotWorkWithAreRefused)
+{
+    lwtest::CardValueScenario();
+}
+
+TEST_F(CardEntryPg, ACardScrappedWhileItsFormWasOpenIsNotChanged)
+{
+    lwtest::CardScrappedMeanwhileScenario();
+}
+
+TEST_F(AssetEntryPg, AScrappedCardTakesPartInNoMovement)
+{
+    lwtest::ScrappedCardMovementScenario();
 }
 
 } // namespace

@@ -733,17 +733,21 @@ void scenarioModeEntryRefusals(BillEnv &env)
         EXPECT_EQ(modeSnapshot(env), beforeNegatives);
     }
 
-    // Checkout: more on account than the bill leaves to pay.
+    // Checkout: more on account than the bill leaves to pay, and nothing on account.
     const QStringList beforeCheckout = modeSnapshot(env);
     const struct {
         const char *gzText;
         const char *message;
+        double deposit = 0;
     } onAccount[] = {
         {"1e20", "【挂账金额】1e20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
         {"-1e20", "【挂账金额】-1e20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
         {"1/0", "【挂账金额】输入的“1/0”不是数字，请重新输入！"},
         {"150", "【挂账金额】150 超过了应付的 100，请重新输入！"},
         {"\u22121", "挂账金额必须大于0，否则没必要挂账操作!"},
+        // The deposit covers the bill: an empty box is no amount that exceeds what is left to pay.
+        {"", "挂账金额必须大于0，否则没必要挂账操作!", 300},
+        {"1", "【挂账金额】1 超过了应付的 -200，请重新输入！", 300},
     };
     for (const auto &c : onAccount) {
         SCOPED_TRACE(c.gzText);
@@ -753,6 +757,7 @@ void scenarioModeEntryRefusals(BillEnv &env)
         out.hotel.JSState = QStringLiteral("挂账");
         out.hotel.TotalPrice = 100;
         out.hotel.GZMoney = 100;
+        out.hotel.YJMoney = c.deposit;
         out.gzText = QString::fromUtf8(c.gzText);
         out.left = {{QStringLiteral("SP01"), QStringLiteral("S1")}};
         const auto r = mdlHotel::SaveConsumption(*gDbAdo, out);

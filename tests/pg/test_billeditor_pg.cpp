@@ -193,6 +193,13 @@ TEST(BillEditorPg, NumbersOutOfRangeAreRefusedByName)
     lwtest::scenarioEditorNumbersOutOfRange(env);
 }
 
+TEST(BillEditorPg, AStockCountNamesTheCountedQuantityAsTyped)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres, lwtest::BillEditorEnv::Source::Demo);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioStockCountNamesTheCountedQuantity(env);
+}
+
 } // namespace
 
 #include "PgTestServer.h"

@@ -67,14 +67,18 @@ bool dlgOrder::checkBillNumbers(const clsOrder &order)
                 && (nameCol < 0 || g.textMatrix(r, nameCol).trimmed().isEmpty()))
                 continue;
             const QString where = QStringLiteral("第%1行的").arg(r - g.fixedRows() + 1);
-            // What the user types (the quantity, the price) is named before the values made from it.
+            // What the user types (the quantity, the price) is named before the values made from it; on a
+            // stock count the user types the counted quantity, and the quantity is the difference made from it.
             QList<int> order;
             for (int c = g.fixedCols(); c < g.cols(); ++c)
                 order.append(c);
             std::stable_sort(order.begin(), order.end(), [&g](int a, int b) {
                 const auto rank = [&g](int c) {
                     const QString key = g.colKey(c).toLower();
-                    return key == QLatin1String("amount") ? 0 : key == QLatin1String("price") ? 1 : 2;
+                    return key == QLatin1String("pdamount") ? 0
+                        : key == QLatin1String("amount")    ? 1
+                        : key == QLatin1String("price")     ? 2
+                                                            : 3;
                 };
                 return rank(a) < rank(b);
             });
