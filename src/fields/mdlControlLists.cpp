@@ -3,6 +3,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSystemProgress.h"
+#include "platform/db/DbFailureCount.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "fields/ControlItems.h"
@@ -48,6 +49,9 @@ void CtrlItems_GotFocus(lwfields::ControlItems *panel, lwfields::ControlItem *it
     if (key == QLatin1String("corpcity") || item->IsLoadList)
         return;
     bool writeBack = true;
+    // A list the server did not give (a statement failed meanwhile) is read again at the next focus, rather than
+    // leaving the drop-down empty for the rest of the window's life.
+    const quint64 failuresBefore = lwdb::failureCount();
     if (in({"corpcountry"})) {
         lwlists::LoadComboListBySql(combo, gDbSys, QStringLiteral("Select * From AreaGroup Where ParentID=0 Order By OrderNo"),
                                     QStringLiteral("Name"), QString(), false);
@@ -79,7 +83,7 @@ void CtrlItems_GotFocus(lwfields::ControlItems *panel, lwfields::ControlItem *it
     } else {
         mdlSystem::LoadCmbList(combo, key, true, gridType);
     }
-    item->IsLoadList = true;
+    item->IsLoadList = lwdb::failureCount() == failuresBefore;
     if (writeBack)
         item->SetText(shown);
 }

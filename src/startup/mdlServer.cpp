@@ -247,6 +247,9 @@ bool RestoreWatch::listen()
         m_conn.reset();
         return false;
     }
+    // A new connection hears only announcements made from now on: one that comes is a new restore (the
+    // one told about ended the old connection), and its user is warned again.
+    m_told = false;
     return true;
 }
 

@@ -59,7 +59,8 @@ void AnnounceRestore(const QString &dbName, const QString &who);
 QString RestoreWarning(const QString &dbName, const QString &who);
 
 // Listens on its own connection to the open account set of the server for a restore announced by another
-// copy, and tells the user at once (once), while the user's input can still be written down elsewhere.
+// copy, and tells the user at once (once for each restore), while the user's input can still be written
+// down elsewhere.
 class RestoreWatch : public QObject {
 public:
     explicit RestoreWatch(const QString &dbName, QObject *parent = nullptr);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -178,6 +179,44 @@ TEST_F(PgRestore, TheOtherCopiesAreToldAtOnceWhenARestoreIsAnnounced)
             EXPECT_TRUE(told.contains(QStringLiteral("用户 Admin（计算机 PC-ADMIN）正在恢复帐套数据库"))) << told.toStdString();
             EXPECT_TRUE(told.contains(QStringLiteral("另外记下"))) << told.toStdString();
         }
+    }
+    lwpg::setSessionTag(QString());
+}
+
+// A second restore in the same run is a new danger for the typing of the other copy: it is warned again,
+// once, after its watch has found the restored set.
+TEST_F(PgRestore, ASecondRestoreInTheSameRunWarnsTheOtherCopyAgain)
+{
+    lwpg::setSessionTag(QStringLiteral("2026-12-01 08:05:00#4711"));
+    mdlServer::RestoreWatch watch(scratch->name());
+    ASSERT_TRUE(watch.listening());
+    lwpg::setSessionTag(QStringLiteral("2026-12-01 08:00:00#1"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    msg.answer(lw::vbOK);
+    const auto announceAndListen = [&] {
+        mdlServer::AnnounceRestore(scratch->name(), QStringLiteral("用户 Admin（计算机 PC-ADMIN）"));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 700)
+            watch.poll();
+    };
+    for (int restore = 1; restore <= 2; ++restore) {
+        SCOPED_TRACE(restore);
+        announceAndListen();
+        ASSERT_EQ(msg.count(), restore);
+        ASSERT_TRUE(lwpg::PgAdmin(lwtest::pgParams()).restore(scratch->name(), dir.filePath(QStringLiteral("set.backup")), &error))
+            << error.toStdString();
+        // The restore ended the watch's connection; it listens again on the restored set.
+        QElapsedTimer t;
+        t.start();
+        bool lost = false;
+        while (t.elapsed() < 15000 && !(lost && watch.listening())) {
+            watch.poll();
+            lost = lost || !watch.listening();
+            QThread::msleep(5);
+        }
+        ASSERT_TRUE(lost && watch.listening());
     }
     lwpg::setSessionTag(QString());
 }

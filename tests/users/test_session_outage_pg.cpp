@@ -10,8 +10,11 @@
 #include "core/mdlSession.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
+#include "fields/ControlItems.h"
+#include "fields/mdlControlLists.h"
 #include "grid/mdlGridCache.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgTemplate.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -22,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QThread>
+#include <QWidget>
 
 namespace {
 
@@ -191,6 +196,38 @@ TEST_F(SessionOutagePg, TheOutageNoteLeavesTheStatusBarWhenTheNextSaveSucceeds)
         }
     }
     mdlSystem::SetProgressHooks(saved);
+}
+
+// A drop-down of an entry form whose list the server did not give (away at the first focus) is read again at
+// the next focus once the server answers: the list must not stay empty for the rest of the window's life,
+// or a required field (使用部门) could not be filled and what was typed could not be saved.
+TEST_F(SessionOutagePg, ADropDownTheServerDidNotFillIsReadAgainAtTheNextFocus)
+{
+    QWidget form;
+    lwfields::ControlItems controls;
+    controls.SetForm(&form, nullptr);
+    controls.AddCtrl(lwfields::kKindCombo, QStringLiteral("DepartMent"), QString(), 0, 0, 1000, 300);
+    lwfields::ControlItem *dept = controls.GetItem(QStringLiteral("DepartMent"));
+    ASSERT_TRUE(dept && dept->cmbBox());
+    away = true;
+    ASSERT_TRUE(lwtest::setDatabaseAway(name, true));
+    mdlControl::CtrlItems_GotFocus(&controls, dept);
+    EXPECT_EQ(dept->cmbBox()->count(), 0);
+    ASSERT_TRUE(lwtest::setDatabaseAway(name, false));
+    away = false;
+    // The next focus once the set's connection finds the server again (a failed reconnect pauses for a moment).
+    for (int i = 0; i < 50 && !gDbAdo->OpenRs(QStringLiteral("Select 1")); ++i)
+        QThread::msleep(50);
+    mdlControl::CtrlItems_GotFocus(&controls, dept);
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select Count(*) As N From Sys_UGroup Where ParentID<>0"));
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    const int departments = rs->Fields(0).Text().toInt();
+    ASSERT_GT(departments, 0);
+    EXPECT_EQ(dept->cmbBox()->count(), departments);
+    EXPECT_TRUE(dept->IsLoadList);
+    // Read once: a third focus adds nothing.
+    mdlControl::CtrlItems_GotFocus(&controls, dept);
+    EXPECT_EQ(dept->cmbBox()->count(), departments);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/DbFailureCount.h"
 
 #include "platform/db/Engine.h"
 #include "platform/db/SqliteEngine.h"
@@ -16,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <atomic>
 #include <limits>
 #include <map>
 
@@ -38,7 +40,19 @@ std::map<int, EngineFactory> &engineFactories()
     return factories;
 }
 
+std::atomic<quint64> gFailures{0};
+
 } // namespace
+
+quint64 failureCount()
+{
+    return gFailures.load();
+}
+
+void countFailure()
+{
+    ++gFailures;
+}
 
 void registerEngineFactory(int kind, EngineFactory factory)
 {
@@ -157,6 +171,7 @@ QString Quarrydb11::GetConnectString() const
 void Quarrydb11::setError(const DbError &e)
 {
     m_lastError = e;
+    lwdb::countFailure();
     if (e.category() == DbError::Category::Connect)
         m_unreachable = true;
     qCDebug(lcDb) << "failed:" << e.text() << e.sql();
