@@ -386,8 +386,10 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
             if (direction == 1 && type != 42 && type != 57)
                 l.CostPrice = l.Price;
             // Goods leaving a warehouse, and both sides of a transfer, go at the cost the issuing stock row keeps.
-            if (type > 10 && (direction == -1 || type == 57)) {
-                const QString from = direction == -1 ? warehouse : order.OutCK;
+            // Goods a customer returns come back at the cost the receiving stock row keeps: a return does not
+            // move the average, so any other cost would leave the stock's value apart from its quantity.
+            if (type > 10 && (direction == -1 || type == 57 || type == 42)) {
+                const QString from = direction == -1 || type == 42 ? warehouse : order.OutCK;
                 const std::optional<double> cost = StockRowCost(*db, from, l.Code, error);
                 if (!cost)
                     return false;
