@@ -375,6 +375,9 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
     }
     StockTouches touches;
     RelatedSources sources;
+    // The receiving side of a transfer: the stock row there takes the cost the goods came at, or a later
+    // issue from that warehouse would find no cost and the goods would leave it at another value.
+    QList<std::pair<QString, double>> receivedCosts;
     std::shared_ptr<Recordset> rs;
     LinesProgress progress(QStringLiteral("开始保存属性表数据"), int(lines.size()));
     int done = 0;
@@ -428,6 +431,8 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
             rs->Update();
             if (linesIsStockType(type))
                 touches.addLine(order, l.Code, l.PiHao, l.CKName);
+            if (type == 57 && direction == 1 && l.CostPrice != 0)
+                receivedCosts.append({l.Code, l.CostPrice});
             progress.step(++done);
         }
     } catch (const DbError &e) {
@@ -442,6 +447,10 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         sources.merge(*alsoSources);
     if (!PostStock(touches, error) || !UpdateRelatedSources(order, sources, error))
         return false;
+    for (const auto &[code, cost] : receivedCosts)
+        if (!db->ExecParams(QStringLiteral("Update JXC_CKCJB Set CostPrice = ? Where CKName = ? And CLCode = ?"),
+                            {cost, warehouse.trimmed(), code}))
+            return billFailDb(error, *db, QStringLiteral("更新库存成本失败"));
     if (!tx.commit())
         return billFailDb(error, *db, QStringLiteral("保存单据明细失败"));
     return true;

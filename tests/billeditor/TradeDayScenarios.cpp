@@ -177,6 +177,9 @@ void scenarioIssueCosts(BillEditorEnv &env)
         // A customer's return comes back at the stock's cost, not at nothing nor at the sales price.
         {"a sales return of 1 comes back at the stock's cost", 42, "", "主仓", "1", "20", {"主仓|1|1|13.75"},
          "13.75"},
+        // The branch received its 2 by the transfer at 12.5 and has had no receipt of its own.
+        {"a sale from the branch goes at the cost the transfer brought", 41, "分仓", "", "1", "20", {"分仓|-1|1|12.5"},
+         "13.75"},
     };
     for (const Bill &b : bills) {
         SCOPED_TRACE(b.what);
