@@ -375,6 +375,9 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
     }
     StockTouches touches;
     RelatedSources sources;
+    // The receiving side of a transfer: the stock row there takes the cost the goods came at, or a later
+    // issue from that warehouse would find no cost and the goods would leave it at another value.
+    QList<std::pair<QString, double>> receivedCosts;
     std::shared_ptr<Recordset> rs;
     LinesProgress progress(QStringLiteral("开始保存属性表数据"), int(lines.size()));
     int done = 0;
@@ -386,8 +389,10 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
             if (direction == 1 && type != 42 && type != 57)
                 l.CostPrice = l.Price;
             // Goods leaving a warehouse, and both sides of a transfer, go at the cost the issuing stock row keeps.
-            if (type > 10 && (direction == -1 || type == 57)) {
-                const QString from = direction == -1 ? warehouse : order.OutCK;
+            // Goods a customer returns come back at the cost the receiving stock row keeps: a return does not
+            // move the average, so any other cost would leave the stock's value apart from its quantity.
+            if (type > 10 && (direction == -1 || type == 57 || type == 42)) {
+                const QString from = direction == -1 || type == 42 ? warehouse : order.OutCK;
                 const std::optional<double> cost = StockRowCost(*db, from, l.Code, error);
                 if (!cost)
                     return false;
@@ -426,6 +431,8 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
             rs->Update();
             if (linesIsStockType(type))
                 touches.addLine(order, l.Code, l.PiHao, l.CKName);
+            if (type == 57 && direction == 1 && l.CostPrice != 0)
+                receivedCosts.append({l.Code, l.CostPrice});
             progress.step(++done);
         }
     } catch (const DbError &e) {
@@ -440,6 +447,10 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         sources.merge(*alsoSources);
     if (!PostStock(touches, error) || !UpdateRelatedSources(order, sources, error))
         return false;
+    for (const auto &[code, cost] : receivedCosts)
+        if (!db->ExecParams(QStringLiteral("Update JXC_CKCJB Set CostPrice = ? Where CKName = ? And CLCode = ?"),
+                            {cost, warehouse.trimmed(), code}))
+            return billFailDb(error, *db, QStringLiteral("更新库存成本失败"));
     if (!tx.commit())
         return billFailDb(error, *db, QStringLiteral("保存单据明细失败"));
     return true;

@@ -117,10 +117,15 @@ void frmDocument::treeGroup_NodeClick(QTreeWidgetItem *node)
     while (root->parent())
         root = root->parent();
     if (node->text(0) == root->text(0)) {
+        // Only a tree's single root stands for every record. Where several groups stand side by side at the
+        // top (one wage sheet per month), the last of them is a group like the others and lists its own rows.
         const int at = treeGroup->indexOfTopLevelItem(root);
         QTreeWidgetItem *next = treeGroup->topLevelItem(at + 1);
-        if (!next || next->text(0).isEmpty())
-            m.mstrNodeIndexs.clear(); // the single root stands for every record
+        bool alone = !next || next->text(0).isEmpty();
+        for (int i = 0; alone && i < at; ++i)
+            alone = treeGroup->topLevelItem(i)->text(0).isEmpty();
+        if (alone)
+            m.mstrNodeIndexs.clear();
     }
     if (m.groupGridTypes)
         ChangeGridTypeByGroup(id);

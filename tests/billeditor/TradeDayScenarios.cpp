@@ -174,6 +174,12 @@ void scenarioIssueCosts(BillEditorEnv &env)
         // 4 left at 12.5 and 4 more at 15: (4 x 12.5 + 4 x 15) / 8.
         {"a receipt of 4 at 15 moves the average", 31, "", "主仓", "4", "15", {"主仓|1|4|15"}, "13.75"},
         {"a sale after it goes at the new average", 41, "主仓", "", "1", "20", {"主仓|-1|1|13.75"}, "13.75"},
+        // A customer's return comes back at the stock's cost, not at nothing nor at the sales price.
+        {"a sales return of 1 comes back at the stock's cost", 42, "", "主仓", "1", "20", {"主仓|1|1|13.75"},
+         "13.75"},
+        // The branch received its 2 by the transfer at 12.5 and has had no receipt of its own.
+        {"a sale from the branch goes at the cost the transfer brought", 41, "分仓", "", "1", "20", {"分仓|-1|1|12.5"},
+         "13.75"},
     };
     for (const Bill &b : bills) {
         SCOPED_TRACE(b.what);
@@ -181,7 +187,7 @@ void scenarioIssueCosts(BillEditorEnv &env)
         ASSERT_TRUE(d);
         if (b.type == 31)
             bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-        if (b.type == 41)
+        if (b.type == 41 || b.type == 42)
             bedSetHeader(*d, QStringLiteral("Customer"), QStringLiteral("客户乙"));
         if (*b.outCK) {
             ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("OutCK"), QString::fromUtf8(b.outCK)));

@@ -8,7 +8,8 @@ class BillEditorEnv;
 // A count line whose goods code is typed takes the book stock of the counted warehouse, again when the
 // warehouse changes; the saved difference brings the stock to the counted quantity.
 void scenarioStockTakeTypedCode(BillEditorEnv &env);
-// Receipts value the stock row of their warehouse; sales and transfers carry that cost into their lines.
+// Receipts value the stock row of their warehouse; sales, transfers and sales returns carry that cost into their
+// lines.
 void scenarioIssueCosts(BillEditorEnv &env);
 // A bill date typed in the header is the date stored; a text that is no date stops the save with the reason.
 void scenarioTypedBillDate(BillEditorEnv &env);

@@ -1013,12 +1013,14 @@ TEST(DemoWageLine, ClosedMonthsAreReadOnlyAndTotalsFollowTheItems)
         QString text;
         const char *refusal;  // nullptr: saved
         QString stored;       // JJ|KK|QQDays|YFGZ|Sum|SJ after
+        QString shown;        // YFGZ|Sum|SJ on the form once the field is left, before the save
     } cases[] = {
         {"a deduction in a closed month", april, "KK", QStringLiteral("50"),
-         "工资表【2026年4月】已经结账，不能修改！如需修改，请先在月末处理中反结账。", row(april)},
+         "工资表【2026年4月】已经结账，不能修改！如需修改，请先在月末处理中反结账。", row(april), QString()},
         {"a bonus raised by 100", june, "JJ", money(jj + 100), nullptr,
          QStringList{money(jj + 100), juneBefore[1], juneBefore[2], money(gross + 100), money(deductions),
-                     money(gross + 100 - deductions)}.join(QLatin1Char('|'))},
+                     money(gross + 100 - deductions)}.join(QLatin1Char('|')),
+         QStringList{money(gross + 100), money(deductions), money(gross + 100 - deductions)}.join(QLatin1Char('|'))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1028,7 +1030,12 @@ TEST(DemoWageLine, ClosedMonthsAreReadOnlyAndTotalsFollowTheItems)
         auto d = openEditor(3, 8001, QStringLiteral("GZ_GZDetail"), c.id);
         ASSERT_TRUE(d->mCtrlItems);
         ASSERT_NE(d->mCtrlItems->GetItem(QString::fromLatin1(c.field)), nullptr) << c.field;
-        setField(*d, c.field, c.text);
+        leaveField(*d, c.field, c.text);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(QStringList({fieldText(*d, "YFGZ"), fieldText(*d, "Sum"), fieldText(*d, "SJ")})
+                          .join(QLatin1Char('|')),
+                      c.shown);
+        }
         EXPECT_EQ(d->ProcSave(false), c.refusal == nullptr) << (msg.count() ? msg.last().text.toStdString() : std::string());
         if (c.refusal) {
             ASSERT_EQ(msg.count(), 1);

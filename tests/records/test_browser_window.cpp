@@ -650,6 +650,31 @@ TEST_F(BrowserWindow, AGroupClickListsItsSubGroupsNotYetOpened)
     EXPECT_EQ(listedCodes(*w), (QStringList{QStringLiteral("ZC002"), QStringLiteral("ZC004")}));
 }
 
+// A tree of several top-level groups side by side (as the monthly wage sheets are): each lists its own
+// records, the last one too; only a tree's single root stands for every record.
+TEST_F(BrowserWindow, EveryTopLevelGroupOfSeveralListsItsOwnRecords)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, OrderNo, Code, Name) Values "
+                                        "(6, 0, 2, '9', '外借')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) Values "
+                                        "(4, 0, 'ZC004', '借入投影仪', 6, 0)")));
+    auto w = open();
+    ASSERT_NE(w->treeGroup->node(QStringLiteral("6K")), nullptr);
+    const struct {
+        const char *key;
+        QStringList expected;
+    } clicks[] = {
+        {"6K", {QStringLiteral("ZC004")}},
+        {"1K", {QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}},
+        {"6K", {QStringLiteral("ZC004")}},
+    };
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.key);
+        w->treeGroup_NodeClick(w->treeGroup->node(QString::fromLatin1(c.key)));
+        EXPECT_EQ(listedCodes(*w), c.expected);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1123,6 +1123,7 @@ void dlgInputEx::onFieldEvent(lwfields::FieldEvent &event)
     else
         mbModified = true;
     --m_ruleDepth;
+    ShowWageTotals(event.item->FieldName);
 }
 
 void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64 id)

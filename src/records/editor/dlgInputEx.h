@@ -421,6 +421,9 @@ private:
     bool IsWageLine() const;
     bool CheckWageLine();
     void ApplyWageTotals(Recordset &rs);
+    // The gross, deductions and net the form shows, from the items as they stand on the form (an item
+    // the form does not show counts with its stored value): they follow each typed item before the save.
+    void ShowWageTotals(const QString &changedField);
     bool CheckEditRight();
     QString BuildAutoCode();
     // --- the codes of a new record and a save that meets another user's change ---

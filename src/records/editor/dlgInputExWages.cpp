@@ -110,3 +110,53 @@ void dlgInputEx::ApplyWageTotals(Recordset &rs)
             setFieldText(column, QString::number(c.value, 'f', 2));
     }
 }
+
+void dlgInputEx::ShowWageTotals(const QString &changedField)
+{
+    if (!IsWageLine() || !mCtrlItems)
+        return;
+    static const QStringList computed{QStringLiteral("YFGZ"), QStringLiteral("Sum"), QStringLiteral("SJ")};
+    if (computed.contains(changedField, Qt::CaseInsensitive))
+        return;
+    const std::shared_ptr<Quarrydb11> conn = db();
+    if (!conn)
+        return;
+    const bool stored = mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF();
+    const auto storedValue = [&](const QString &column) {
+        return stored && mAdoRs->HasField(column) ? mAdoRs->Value(column) : QVariant();
+    };
+    int setId = 0;
+    if (lwfields::ControlItem *set = field(QStringLiteral("ZTID")))
+        setId = lwconv::leadingLongOrZero(set->Text());
+    if (setId <= 0)
+        setId = wagesLong(storedValue(QStringLiteral("ZTID")));
+    if (setId <= 0) {
+        int sheetId = 0;
+        if (lwfields::ControlItem *obj = field(QStringLiteral("ObjID")))
+            sheetId = lwconv::leadingLongOrZero(obj->Text());
+        if (sheetId <= 0)
+            sheetId = wagesLong(storedValue(QStringLiteral("ObjID")));
+        if (sheetId <= 0)
+            sheetId = mlngGroupID;
+        if (const auto sheet = sheetId > 0 ? lwwages::ReadWageSheet(*conn, sheetId) : std::nullopt)
+            setId = sheet->setId;
+    }
+    if (setId <= 0)
+        return;
+    // Unreadable items leave the figures as they are: the save reads them again and says why.
+    const auto items = lwwages::ReadWageItems(*conn, setId);
+    if (!items)
+        return;
+    const lwwages::WageTotals totals = lwwages::ComputeWageTotals(*items, [&](const QString &code) {
+        if (lwfields::ControlItem *f = field(code))
+            return lwconv::leadingNumber(f->Text());
+        return lwconv::leadingNumber(storedValue(code).toString());
+    });
+    const struct {
+        const char *column;
+        double value;
+    } shown[] = {{"YFGZ", totals.gross}, {"Sum", totals.deductions}, {"SJ", totals.net}};
+    for (const auto &c : shown)
+        if (field(QString::fromLatin1(c.column)))
+            setFieldText(QString::fromLatin1(c.column), QString::number(c.value, 'f', 2));
+}
