@@ -658,7 +658,10 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
             return;
         }
         if (in({"permid"})) {
-            fillListBySql(combo, QStringLiteral("Select * From Sys_PermGroup Order By ParentID,ID"));
+            // The root "所有" of the group tree is no group: a user given it would take his rights from a
+            // folder that holds none, that is every command's default right.
+            fillListBySql(combo, QStringLiteral("Select * From Sys_PermGroup Where Not (ParentID=0 And Coalesce(Code,'')='' "
+                                                "And Name='所有') Order By ParentID,ID"));
             return;
         }
 

@@ -189,8 +189,12 @@ public:
     // The same in every open record list of the main window.
     static void RefreshRowsEverywhere(const QString &table, const QList<int> &ids);
     // Every open record list whose table is one of `tables` is read again as its refresh command reads it
-    // (after tables were emptied behind the lists' back).
+    // (after tables were emptied behind the lists' back); a list left without a current record no longer
+    // shows the details, rows or photo of a record that is gone.
     static void ReloadListsEverywhere(const QStringList &tables);
+    // Empties the detail pane (the detail texts, the tab's grids and the photo box) and forgets the record
+    // it was read from.
+    void ClearShownRecord();
     // Opens the bill of the tab grid's first selected row (its ID and Code, the bill type `orderType`) in the
     // bill editor, without waiting, after the open right of that bill type; an open bill editor is closed
     // first (through its own save question). False when nothing was opened.

@@ -30,6 +30,8 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QVariantMap>
 
 bool frmDocument::InsertMtl(const clsMtl &line)
@@ -213,7 +215,28 @@ void frmDocument::ReloadListsEverywhere(const QStringList &tables)
         if (auto *doc = qobject_cast<frmDocument *>(w); doc && tables.contains(doc->GetTableName(), Qt::CaseInsensitive)) {
             doc->LoadNavigate();
             doc->LoadRecordList(lwrecords::SqlCondition(), 0);
+            // The pane would otherwise go on showing the last card read, which no longer exists.
+            if (doc->CurrentRecordId() <= 0)
+                doc->ClearShownRecord();
         }
+}
+
+void frmDocument::ClearShownRecord()
+{
+    m.mlngCurID = 0;
+    m_pendingRecord = -1;
+    if (m_rowTimer)
+        m_rowTimer->stop();
+    mAdoRs.reset();
+    if (txtDetail)
+        txtDetail->clear();
+    if (txtDetailEx)
+        txtDetailEx->clear();
+    if (grdProp)
+        grdProp->setRows(grdProp->fixedRows());
+    if (grdPropEx)
+        grdPropEx->setRows(grdPropEx->fixedRows());
+    LoadPhoto(0);
 }
 
 bool frmDocument::ProcSeeOrder(int orderType)

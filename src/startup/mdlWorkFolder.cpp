@@ -1,6 +1,8 @@
 #include "startup/mdlWorkFolder.h"
 
 #include "core/mdlReg.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,41 @@ QString wfNative(const QString &path)
 }
 
 } // namespace
+
+QString RelistMovedSets(const QString &from, const QString &to)
+{
+    const QString manager = QDir(to).filePath(QStringLiteral("Data/dbmng.sys"));
+    if (!QFileInfo(manager).isFile())
+        return {};
+    const QString fromDir = QDir::cleanPath(QDir(from).absolutePath());
+    Quarrydb11 db;
+    db.SetDbType(0);
+    db.SetDataSource(manager);
+    if (!db.OpenDb())
+        return QStringLiteral("不能打开帐套列表 %1：%2").arg(wfNative(manager), db.GetLastError());
+    std::shared_ptr<Recordset> rs = db.OpenRs(QStringLiteral("Select DBName, DBSource From DBList"));
+    if (!rs)
+        return QStringLiteral("不能读取帐套列表 %1：%2").arg(wfNative(manager), db.GetLastError());
+    struct Moved {
+        QString name, was, now;
+    };
+    QList<Moved> moved;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QString was = rs->Fields(QStringLiteral("DBSource")).Text();
+        const QFileInfo source(was.trimmed());
+        if (source.fileName().isEmpty() || QDir::cleanPath(source.absolutePath()) != fromDir)
+            continue;
+        const QString there = QDir(to).filePath(source.fileName());
+        if (QFileInfo(there).isFile())
+            moved.append({rs->Fields(QStringLiteral("DBName")).Text(), was, QDir::cleanPath(QFileInfo(there).absoluteFilePath())});
+    }
+    rs->Close();
+    for (const Moved &m : std::as_const(moved))
+        if (!db.ExecParams(QStringLiteral("Update DBList Set DBSource=? Where DBName=? And DBSource=?"), {m.now, m.name, m.was}))
+            return QStringLiteral("不能改写帐套列表 %1：%2").arg(wfNative(manager), db.GetLastError());
+    db.CloseDb();
+    return {};
+}
 
 QStringList SetFilesIn(const QString &folder)
 {
@@ -99,8 +136,13 @@ QString RunPendingMove(QString &workFolder)
     if (!SetFilesIn(to).isEmpty() || SetFilesIn(from).isEmpty())
         return {};
     const QString why = MoveSets(from, to);
-    if (why.isEmpty())
-        return {};
+    if (why.isEmpty()) {
+        // The list names each set by its file: the moved sets are listed where they are now, under their own
+        // names, instead of as missing files beside nameless copies.
+        const QString unlisted = RelistMovedSets(from, to);
+        return unlisted.isEmpty() ? QString()
+                                  : QStringLiteral("帐套已移到新的帐套目录“%1”，但%2").arg(wfNative(to), unlisted);
+    }
     // The sets stay where they are and are opened there: back to the folder that holds them.
     workFolder = from;
     mdlReg::SetRegSetting(QStringLiteral("DftPathWork"), from);

@@ -22,6 +22,11 @@ QStringList SetFilesIn(const QString &folder);
 // success, otherwise the reason (then `to` holds none of the copies and `from` is unchanged).
 QString MoveSets(const QString &from, const QString &to);
 
+// After the sets of `from` were moved into `to`: the rows of the moved set list (`to`/Data/dbmng.sys) that name
+// a set file of `from` name that file in `to`; sets listed elsewhere stay as they are. Empty on success (also
+// when `to` holds no list), otherwise the reason.
+QString RelistMovedSets(const QString &from, const QString &to);
+
 // The move chosen in the settings dialog, remembered for the next start.
 void SetPendingMove(const QString &from);
 QString PendingMove();
@@ -29,8 +34,9 @@ QString PendingMove();
 // At start, before the sets are opened: the remembered move into the current work folder `workFolder`. Runs
 // only when that folder holds no sets yet and the folder they come from still does; the remembered move is
 // forgotten afterwards either way. When the move fails the sets stay and are used where they are:
-// `workFolder` and the setting "DftPathWork" go back to that folder, and the message says so. Empty when
-// nothing was to be done or the move succeeded.
+// `workFolder` and the setting "DftPathWork" go back to that folder, and the message says so. The moved set
+// list names the sets in their new place (a list that cannot be rewritten is told). Empty when nothing was
+// to be done or the move succeeded.
 QString RunPendingMove(QString &workFolder);
 
 } // namespace mdlWorkFolder

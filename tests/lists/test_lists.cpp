@@ -260,6 +260,15 @@ TEST_F(Lists, MasterDataListsAndDepartments)
     mdlSystem::LoadCmbList(&dept, QStringLiteral("InDepartment"), true, 0);
     // The tree's root is no department.
     EXPECT_EQ(entries(dept), (QStringList{QStringLiteral("财务部=2")}));
+    // The root of the permission-group tree is no group: a user given it would take his rights from a
+    // folder that holds none, that is every command's default right. A group the administrator made at
+    // the top level stays a group.
+    env.exec(QStringLiteral("Delete From Sys_PermGroup"));
+    env.exec(QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Code, Name) Values (1000, 0, '', '所有'), "
+                            "(1001, 1000, '01', '资产管理员'), (1002, 0, '', '外协组')"));
+    QComboBox groups;
+    mdlSystem::LoadCmbList(&groups, QStringLiteral("PermID"), true, 0);
+    EXPECT_EQ(entries(groups), (QStringList{QStringLiteral("外协组=1002"), QStringLiteral("资产管理员=1001")}));
     // Older sets look the caller's key up in the dictionary lists.
     gDBVer = 14;
     QComboBox old;

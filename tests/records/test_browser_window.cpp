@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTabBar>
@@ -787,21 +788,31 @@ TEST_F(BrowserWindow, OpenListsShowWhatAnotherWindowsSaveChanged)
 namespace {
 
 // 清空数据 empties the asset tables behind the open card list: the list is read again and shows none of the
-// cards that are gone (a group that is not marked leaves the list as it is).
+// cards that are gone, nor the detail pane of the card that was current (a group that is not marked leaves
+// the list and the pane as they are).
 TEST_F(BrowserWindow, AClearedGroupLeavesNoCardOnTheOpenList)
 {
     gSoftID = 35;
     auto w = open();
     w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
     ASSERT_EQ(listedCodes(*w), QStringList({QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}));
+    int detailTab = -1;
+    for (int i = 0; i < w->mColProp.size(); ++i)
+        if (w->mColProp[i].ControlType == 4 && w->mColProp[i].ViewName.isEmpty())
+            detailTab = i;
+    ASSERT_GE(detailTab, 0);
+    w->grdPage->setRow(w->grdPage->fixedRows());
+    w->LoadProp(detailTab, w->CurrentRecordId(), true);
+    ASSERT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("ZC001"))) << w->txtDetail->toPlainText().toStdString();
     const struct Case {
         const char *name;
         const char16_t *group;
         QStringList listed;
+        bool detailShown;
     } cases[] = {
         {"the bills: the cards stay", u"单据数据",
-         {QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}},
-        {"the assets: the list is empty", u"资产数据", {}},
+         {QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}, true},
+        {"the assets: the list is empty", u"资产数据", {}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -816,6 +827,8 @@ TEST_F(BrowserWindow, AClearedGroupLeavesNoCardOnTheOpenList)
         found.first()->setCheckState(Qt::Checked);
         EXPECT_EQ(dlg.cmdOK_Click(), QStringList(QString::fromUtf16(c.group))) << box.last().text.toStdString();
         EXPECT_EQ(listedCodes(*w), c.listed);
+        EXPECT_EQ(w->txtDetail->toPlainText().contains(QStringLiteral("ZC001")), c.detailShown)
+            << w->txtDetail->toPlainText().toStdString();
     }
     EXPECT_EQ(cards(), 0);
 }

@@ -311,8 +311,16 @@ TEST(SettingsDialog, AMovedWorkFolderFindsMovesOrAsksForTheSets)
         SysSetFixture f;
         const QString oldWork = f.env.progFile(QStringLiteral("work"));
         const QString newWork = f.env.home() + QStringLiteral("/新帐套目录");
-        ASSERT_TRUE(lwtest::StartupEnv::makeDb(oldWork + QStringLiteral("/Data/dbmng.sys"),
-                                               QStringLiteral("CREATE TABLE DBList (ID INTEGER PRIMARY KEY);")));
+        // The set list names the sets by their files; one set of the company lives outside the work folder.
+        const QString elsewhere = f.env.home() + QStringLiteral("/其他/OtherSet.sys");
+        ASSERT_TRUE(lwtest::StartupEnv::makeDb(
+            oldWork + QStringLiteral("/Data/dbmng.sys"),
+            QStringLiteral("CREATE TABLE DBList (DBName VARCHAR(50), ChineseName VARCHAR(50), DBSource VARCHAR(255), "
+                           "IsDft INTEGER DEFAULT 0);"
+                           "INSERT INTO DBList VALUES ('LedgerwynData', '演示帐套', '%1/LedgerwynData.sys', 1);"
+                           "INSERT INTO DBList VALUES ('Journalled', '二号帐套', '%1/Journalled.sys', 0);"
+                           "INSERT INTO DBList VALUES ('OtherSet', '外部帐套', '%2', 0);")
+                .arg(oldWork, elsewhere)));
         QDir().mkpath(newWork);
         if (c.newHasSets) {
             ASSERT_TRUE(lwtest::StartupEnv::makeDb(newWork + QStringLiteral("/OtherData.sys"),
@@ -361,6 +369,13 @@ TEST(SettingsDialog, AMovedWorkFolderFindsMovesOrAsksForTheSets)
             EXPECT_EQ(lwtest::StartupEnv::query(newWork + QStringLiteral("/LedgerwynData.sys"),
                                                 QStringLiteral("select Value from Pub_ParmSet where Code='NeedAudit'")),
                       QStringList(QStringLiteral("1")));
+            // The moved list names the moved sets in their new place, with their names; the outside set stays.
+            EXPECT_EQ(lwtest::StartupEnv::query(newWork + QStringLiteral("/Data/dbmng.sys"),
+                                                QStringLiteral("select DBName||'|'||ChineseName||'|'||DBSource||'|'||IsDft "
+                                                               "from DBList order by DBName")),
+                      QStringList({QStringLiteral("Journalled|二号帐套|%1/Journalled.sys|0").arg(newWork),
+                                   QStringLiteral("LedgerwynData|演示帐套|%1/LedgerwynData.sys|1").arg(newWork),
+                                   QStringLiteral("OtherSet|外部帐套|%1|0").arg(elsewhere)}));
         }
         EXPECT_EQ(mdlWorkFolder::PendingMove(), QString());
     }

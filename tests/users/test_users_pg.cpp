@@ -159,6 +159,42 @@ TEST_F(UsersPg, TheLogRangeAndLimit)
     v.Form_Unload();
 }
 
+// On the server too the administrator learns whose rights change before a mode switch or the deletion of a
+// permission group or a template user, and what each falls back to.
+TEST_F(UsersPg, TheQuestionsNameWhoseRightsChange)
+{
+    for (const char *sql : {
+             "Insert Into Sys_PermGroup (ID, ParentID, Name, OrderNo) Values (1001, 1000, '资产管理员', 1)",
+             "Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, OrderNo, PermID, UserAuthID, IsTemp) Values "
+             "(3, 'zcgl', 'zcgl', '', 1, 3, 1001, 0, 0), (4, 'own', 'own', '', 1, 4, 0, 0, 1), "
+             "(5, 'follower', 'follower', '', 1, 5, 0, 4, 0)",
+             "Insert Into Sys_Permission (ID, UserID, RoleID, PermString, HolderKind) Values "
+             "(9001, 1001, 1154, 'XSSSSSSXSS', 1), (9002, 4, 1154, 'XSSSSSSXSS', 0)",
+         })
+        ASSERT_TRUE(gDbAdo->ExecSql(QString::fromUtf8(sql))) << sql << gDbAdo->GetLastError().toStdString();
+    const QString fallback = QStringLiteral("本人单独设置的权限（从未设置过，即各功能的默认权限）");
+    const struct {
+        const char *what;
+        QString question;
+        QStringList lines;
+    } cases[] = {
+        {"to user mode", mdlUserAdmin::ModeSwitchQuestion(gDbAdo, 0),
+         {QStringLiteral("  zcgl：权限组[资产管理员]的权限 → ") + fallback}},
+        {"to group mode", mdlUserAdmin::ModeSwitchQuestion(gDbAdo, 1),
+         {QStringLiteral("  zcgl：") + fallback + QStringLiteral(" → 权限组[资产管理员]的权限"),
+          QStringLiteral("  follower：权限模板[own]的权限 → ") + fallback}},
+        {"a permission group", mdlUserAdmin::DeleteHolderQuestion(gDbAdo, true, 1001, QStringLiteral("资产管理员")),
+         {QStringLiteral("确实要删除权限组：\n\n资产管理员\n\n以下用户的权限取自该权限组，删除后改为：\n  zcgl → ") + fallback}},
+        {"a template user", mdlUserAdmin::DeleteHolderQuestion(gDbAdo, false, 4, QStringLiteral("own")),
+         {QStringLiteral("确实要删除用户：\n\nown\n\n以下用户以该用户为权限模板，删除后改为：\n  follower → ") + fallback}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(c.question.contains(line)) << c.question.toStdString();
+    }
+}
+
 // A user added in the users list (record type 534) or with the new-user dialog is filed below the users'
 // folder on the server too, and logs in with the password given.
 TEST_F(UsersPg, AnAddedUserCanLogIn)
