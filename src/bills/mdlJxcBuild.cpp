@@ -115,6 +115,17 @@ bool GenerateRelOrder(const clsOrder &source, int targetType, QList<BillLine> li
             }
             out.replaced = replaceable;
         }
+        // A return takes back what its source delivered. Another full return beside one that stays (kept at
+        // the question, or audited) would take the goods back twice and leave the stock below what it holds:
+        // the user changes the return that stands, or enters a further one by hand.
+        QStringList standing = kept;
+        if (out.replaced.isEmpty())
+            standing << replaceable;
+        if (kind == 'C' && !standing.isEmpty())
+            return billFail(error, DbError::Category::Other,
+                            QStringLiteral("【%1】已经生成了退货单：%2。\n再生成一张会把这些商品重复退回，本次没有生成新单据；"
+                                           "如需调整退货数量，请修改上面的退货单，或手工新增退货单。")
+                                .arg(source.Code, standing.join(QStringLiteral("，"))));
     }
     auto bill = source.Clone();
     const QString user = gCurUserName;

@@ -151,29 +151,58 @@ TEST_F(BuildBills, EachKindWithItsHeaderLinesLinksAndWindow)
 TEST_F(BuildBills, EarlierGeneratedBillsAreReplacedOnlyWhenAskedAndOnlyIfOpen)
 {
     const clsOrder rc = stored(31, QStringLiteral("RC1"), QStringLiteral("总仓"));
-    auto generate = [&](bool answer, QStringList *asked) {
+    // Returns the new bill's code, or the refusal's text.
+    auto generate = [&](bool answer, QStringList *asked, bool *made) {
         mdlJxc::GeneratedBill g;
         mdlJxc::BillError e;
-        EXPECT_TRUE(mdlJxc::GenerateRelOrder(rc, 33, lines(), QStringLiteral("2024-05-20"), g, &e,
-                                             [&](const QStringList &codes) { *asked = codes; return answer; }))
-            << e.text.toStdString();
-        return g.bill->Code;
+        asked->clear();
+        *made = mdlJxc::GenerateRelOrder(rc, 33, lines(), QStringLiteral("2024-05-20"), g, &e,
+                                         [&](const QStringList &codes) { *asked = codes; return answer; });
+        return *made ? g.bill->Code : e.text;
     };
     auto returns = [&] { return env.rows(QStringLiteral("Select Code From JXC_IOCK Where OldCode = 'RC1' Order By ID")); };
+    auto stock = [&] { return env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CKName = '总仓' And CLCode = 'G1'")); };
     QStringList asked;
-    const QString first = generate(true, &asked);
+    bool made = false;
+    const QString first = generate(true, &asked, &made);
+    ASSERT_TRUE(made) << first.toStdString();
     EXPECT_TRUE(asked.isEmpty());
-    const QString second = generate(false, &asked);  // keep the first
-    EXPECT_EQ(asked, QStringList{first});
-    EXPECT_EQ(returns(), (QStringList{first, second}));
-    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set CheckFlag = 1 Where Code = ?"), {first}));
-    const QString third = generate(true, &asked);    // the audited first stays, the open second goes
-    EXPECT_EQ(asked, QStringList{second});
-    EXPECT_EQ(returns(), (QStringList{first, third}));
-    // The replaced bill's lines went with it (its code may be taken again by the new bill).
-    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where RelBillCode = 'RC1'")), QStringLiteral("4"));
-    // Stock: receipt 8, two returns of 8 left.
-    EXPECT_EQ(env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CKName = '总仓' And CLCode = 'G1'")), QStringLiteral("-4"));
+    const QString stockAfterFirst = stock();
+
+    struct Case {
+        const char *name;
+        bool audited;   // the standing return is audited before the try
+        bool answer;
+        bool asks;
+        bool makes;
+    } cases[] = {
+        // Kept at the question: a second full return would take the goods back twice.
+        {"kept at the question", false, false, true, false},
+        // An audited return is never replaced, and stands beside a new one.
+        {"audited", true, true, false, false},
+    };
+    QString standing = first;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.audited)
+            ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set CheckFlag = 1 Where Code = ?"), {standing}));
+        const QString got = generate(c.answer, &asked, &made);
+        EXPECT_EQ(made, c.makes) << got.toStdString();
+        EXPECT_EQ(!asked.isEmpty(), c.asks);
+        EXPECT_TRUE(got.contains(standing)) << got.toStdString();  // the refusal names the return that stands
+        EXPECT_EQ(returns(), QStringList{standing});
+        EXPECT_EQ(stock(), stockAfterFirst);
+        if (!c.audited) {
+            // Replaced when asked: one return again, its lines in place of the old ones.
+            const QString replaced = generate(true, &asked, &made);
+            ASSERT_TRUE(made) << replaced.toStdString();
+            EXPECT_EQ(asked, QStringList{standing});
+            EXPECT_EQ(returns(), QStringList{replaced});
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where RelBillCode = 'RC1'")), QStringLiteral("2"));
+            EXPECT_EQ(stock(), stockAfterFirst);
+            standing = replaced;
+        }
+    }
 }
 
 TEST_F(BuildBills, TheWindowStepShowsTheMessageThenOpensTheEditor)
