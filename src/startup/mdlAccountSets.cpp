@@ -273,6 +273,11 @@ QString ServerSetStore::importFrom(const QString &file, const QString &code)
         return SetCodeRefusalText();
     if (!QFileInfo::exists(file))
         return QStringLiteral("文件【") + setsNative(file) + QStringLiteral("】不存在，请重新选择！");
+    // A file that is no server backup (a single-user set's file, say) is named as such before the server
+    // is asked to read it, and the tool's own words go to the error log only.
+    const mdlServer::RestoreCheck check = mdlServer::CheckRestoreFile(file, code);
+    if (!check.refusal.isEmpty())
+        return check.refusal;
     return mdlSystem::DBRestoreDatabase(file, code);
 }
 

@@ -18,6 +18,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace mdlServer {
 
 namespace {
@@ -464,7 +466,15 @@ QString DBRestoreDatabase(const QString &backupFile, const QString &dbName)
     QString error;
     if (!lwpg::PgAdmin(mdlServer::ServerLogin()).restore(dbName, backupFile, &error) && error.isEmpty())
         error = QStringLiteral("恢复失败");
-    return error;
+    if (error.isEmpty())
+        return error;
+    // The server's and the tools' texts are English: they go to the error log, the user reads why in Chinese.
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), backupFile, error);
+    const bool chinese = std::any_of(error.cbegin(), error.cend(), [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; });
+    if (chinese)
+        return error;
+    return QStringLiteral("服务器没能把备份文件【%1】恢复为帐套数据库 %2，该数据库保持原样。详细原因已记入错误日志。")
+        .arg(QDir::toNativeSeparators(backupFile), dbName);
 }
 
 } // namespace mdlSystem

@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -337,6 +338,34 @@ TEST_F(ServerSets, ARestoreThatFailsLeavesTheDatabaseAsItWas)
         auto rs = db->OpenRs(QStringLiteral("Select Cont From Sys_Info Where Code='CorpName'"));
         ASSERT_TRUE(rs && !rs->IsEOF());
         EXPECT_EQ(rs->Text(QStringLiteral("Cont")), QStringLiteral("原样"));
+    }
+    {
+        // An import as another set says in Chinese why nothing was made: a file that is no server backup,
+        // and a backup the server could not finish reading (cut short); the tools' English goes to the log.
+        const QString cut = env.home() + QStringLiteral("/cut.bak");
+        ASSERT_EQ(mdlSystem::DBBackupDatabase(cut, code, lwtest::openPgDatabase(code)), QString());
+        {
+            QFile f(cut);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(f.size() * 3 / 4));
+        }
+        struct Import {
+            const char *name;
+            QString file;
+            const char *says;
+        } imports[] = {
+            {"not a dump", junk, "不是网络版帐套的备份文件"},
+            {"cut short", cut, "没能把备份文件"},
+        };
+        for (const Import &c : imports) {
+            SCOPED_TRACE(c.name);
+            const QString as = lwtest::uniquePgName(QStringLiteral("imp")).toLower();
+            made << as;
+            const QString why = store.importFrom(c.file, as);
+            EXPECT_TRUE(why.contains(QString::fromUtf8(c.says))) << why.toStdString();
+            EXPECT_FALSE(why.contains(QStringLiteral("pg_restore"))) << why.toStdString();
+            EXPECT_FALSE(mdlServer::IsExistDb(as));
+        }
     }
     // Codes that are not names never reach the server.
     for (const char *bad : {"a b", "x;drop", "帐套"}) {
