@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -117,6 +118,9 @@ template <class Reset, class A, class B>
 PairResult alternate(int rounds, Reset &&reset, A &&a, B &&b)
 {
     PairResult r;
+    // LW_BENCH_ROUNDS lowers the rounds for a run under an instruction counter such as callgrind.
+    if (const char *env = std::getenv("LW_BENCH_ROUNDS"); env && std::atoi(env) > 0)
+        rounds = std::atoi(env);
     reset();
     r.coldA = timedMs(a);
     reset();

@@ -379,20 +379,37 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
         auto cards = gDbAdo->OpenRs(deprCardSelect() + QStringLiteral(" Where ZJType>0 ") + f, 3, 1, 3, 600);
         if (!cards)
             return fail(gDbAdo->GetLastError());
+        // The rows go in many to a statement, as the monthly run writes its lines: a statement of its own for
+        // every card cost more than the card's figures.
         QString insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" (ID");
         for (const char *c : kDeprCardColumns)
             insert += QLatin1Char(',') + QString::fromLatin1(c);
         insert += QStringLiteral(",CurMonthZJVal,LjZjVal,SYYears,SYMonths,CurVal,CurYearZJVal,CurMonthZJVal1,LJZJVal1,"
-                                 "SYYears1,SYMonths1,CurVal1,CurYearZJVal1,PeriodZJVal,PeriodMonth) Values (")
-            + deprPlaceholders(1 + int(std::size(kDeprCardColumns)) + 14) + QLatin1Char(')');
+                                 "SYYears1,SYMonths1,CurVal1,CurYearZJVal1,PeriodZJVal,PeriodMonth) Values ");
+        const int perRow = 1 + int(std::size(kDeprCardColumns)) + 14;
+        const QString row = QLatin1Char('(') + deprPlaceholders(perRow) + QLatin1Char(')');
+        const auto insertOf = [&](int rows) {
+            QStringList all;
+            for (int i = 0; i < rows; ++i)
+                all << row;
+            return insert + all.join(QLatin1Char(','));
+        };
+        const QString fullInsert = insertOf(kDeprLinesPerInsert);
         const QString endText = lwconv::dateText(*to);
         const QString startText = lwconv::dateText(QDateTime(deprOpeningDate(from->date()), QTime(0, 0)));
         mdlSystem::ProgressTicker ticker(cards->RecordCount());
-        int done = 0;
+        int done = 0, pending = 0;
+        QVariantList values;
+        values.reserve(qsizetype(kDeprLinesPerInsert) * perRow);
+        const auto flush = [&] {
+            const bool ok = pending == 0
+                || gDbAdo->ExecParams(pending == kDeprLinesPerInsert ? fullInsert : insertOf(pending), values);
+            values.clear();
+            pending = 0;
+            return ok;
+        };
         while (!cards->IsEOF()) {
             // The card's columns stand in the select in the order of kDeprCardColumns, after its ID.
-            QVariantList values;
-            values.reserve(1 + qsizetype(std::size(kDeprCardColumns)) + 14);
             for (int f = 0; f <= int(std::size(kDeprCardColumns)); ++f)
                 values << cards->Fields(f).Value();
             clsZJF z;
@@ -405,11 +422,14 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
             z.Serial(true, *cards);
             values << z.CurMonthZJVal << z.LjZjVal << z.SYYears << z.SYMonths << z.CurVal << z.CurYearZJVal
                    << accEnd - z.LjZjVal << monthsEnd - deprMonthsInUse(z);
-            if (!gDbAdo->ExecParams(insert, values))
+            ++pending;
+            if (pending == kDeprLinesPerInsert && !flush())
                 return fail(gDbAdo->GetLastError());
             ticker.step(++done);
             cards->MoveNext();
         }
+        if (!flush())
+            return fail(gDbAdo->GetLastError());
         if (!tx.commit())
             return fail(gDbAdo->GetLastError());
     }

@@ -477,6 +477,44 @@ TEST_F(DeprRuns, ReportOverAPeriod)
     EXPECT_EQ(depts, (QStringList{QStringLiteral("行政部|2400"), QStringLiteral("财务部|22000")}));
 }
 
+// A report over more cards than one statement writes: every card has its row once, with its own figures,
+// whether its row went with a full statement or with the last, shorter one.
+TEST_F(DeprRuns, AReportOverManyCardsHasEveryCardOnce)
+{
+    // Straight line with no residual: card i costs 1200 * i over 5 years, 20 * i a month, in use from
+    // January 2025; a period of three months charges 60 * i.
+    const int first = 1000, cards = 230;
+    for (int i = 1; i <= cards; ++i) {
+        const QByteArray code = "M-" + QByteArray::number(i);
+        addCard(first + i, code.constData(), "平均年限法", 1, 1200.0 * i, 0, 0, 5, "2025-01-01", "工程部", "设备");
+    }
+    for (int grouping : {0, 1}) {
+        SCOPED_TRACE(grouping);
+        QString table;
+        auto rs = mdlRpt::AnlyEquipZJF(QStringLiteral("2026-07-01"), QStringLiteral("2026-09-30"),
+                                       QStringLiteral("Code Like 'M-%'"), grouping, false, &table);
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(count(QStringLiteral("Select Count(*) From ") + table), QString::number(cards));
+        EXPECT_EQ(count(QStringLiteral("Select Count(Distinct ID) From ") + table), QString::number(cards));
+        if (grouping == 1) {
+            ASSERT_FALSE(rs->IsEOF());
+            // 60 * (1 + ... + 230)
+            EXPECT_NEAR(rs->Fields(QStringLiteral("SumPeriodZJVal")).Value().toDouble(), 60.0 * cards * (cards + 1) / 2,
+                        0.01);
+            continue;
+        }
+        int rows = 0;
+        for (; !rs->IsEOF(); rs->MoveNext(), ++rows) {
+            const int i = rs->Fields(QStringLiteral("ID")).Value().toInt() - first;
+            EXPECT_EQ(rs->Text(QStringLiteral("Code")), QStringLiteral("M-%1").arg(i));
+            EXPECT_NEAR(rs->Fields(QStringLiteral("PeriodZJVal")).Value().toDouble(), 60.0 * i, 0.005) << i;
+            EXPECT_NEAR(rs->Fields(QStringLiteral("OriginValue")).Value().toDouble(), 1200.0 * i, 0.005) << i;
+            EXPECT_EQ(rs->Text(QStringLiteral("PeriodMonth")), QStringLiteral("3")) << i;
+        }
+        EXPECT_EQ(rows, cards);
+    }
+}
+
 // The period's depreciation is that of the calendar months it touches, whatever days it starts and ends on:
 // a period inside one month shows the month's charge, not 0.
 TEST_F(DeprRuns, APeriodHoldsTheDepreciationOfItsMonths)

@@ -360,8 +360,11 @@ void Recordset::ReadValues(const std::vector<int> &fields, QVariant *out) const
         requireRow("读取字段");
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const int col = visible[std::size_t(fields[k])];
-        const Edit *e = m_editing ? findEdit(col) : nullptr;
-        out[k] = e ? e->value : m_rows->value(m_pos, col);
+        // Assigned from the row set's value by moving it: a conditional with the edit's value would copy it.
+        if (const Edit *e = m_editing ? findEdit(col) : nullptr)
+            out[k] = e->value;
+        else
+            out[k] = m_rows->value(m_pos, col);
     }
 }
 

@@ -676,21 +676,25 @@ bool SqliteEngine::fillRowSet(sqlite3_stmt *stmt, RowSet &rs)
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         rs.beginRow();
         for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
+            // The cell's value taken once and read directly: each sqlite3_column_* call takes and leaves the
+            // connection's mutex again, and a text cell needed three of them. The row is read here, on the
+            // thread that stepped it, before the next step.
+            sqlite3_value *v = sqlite3_column_value(stmt, c);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
-                rs.addInt(sqlite3_column_int64(stmt, c));
+                rs.addInt(sqlite3_value_int64(v));
                 break;
             case SQLITE_FLOAT:
-                rs.addReal(sqlite3_column_double(stmt, c));
+                rs.addReal(sqlite3_value_double(v));
                 break;
             case SQLITE_TEXT: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                rs.addText(p, sqlite3_column_bytes(stmt, c));
+                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                rs.addText(p, sqlite3_value_bytes(v));
                 break;
             }
             case SQLITE_BLOB: {
-                const void *p = sqlite3_column_blob(stmt, c);
-                rs.addBlob(p, sqlite3_column_bytes(stmt, c));
+                const void *p = sqlite3_value_blob(v);
+                rs.addBlob(p, sqlite3_value_bytes(v));
                 break;
             }
             default:
