@@ -184,8 +184,9 @@ TEST_F(BuildBills, EarlierGeneratedBillsAreReplacedOnlyWhenAskedAndOnlyIfOpen)
     QString standing = first;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.audited)
+        if (c.audited) {
             ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set CheckFlag = 1 Where Code = ?"), {standing}));
+        }
         const QString got = generate(c.answer, &asked, &made);
         EXPECT_EQ(made, c.makes) << got.toStdString();
         EXPECT_EQ(!asked.isEmpty(), c.asks);
