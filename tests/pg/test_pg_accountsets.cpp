@@ -341,13 +341,22 @@ TEST_F(ServerSets, ARestoreThatFailsLeavesTheDatabaseAsItWas)
     }
     {
         // An import as another set says in Chinese why nothing was made: a file that is no server backup,
-        // and a backup the server could not finish reading (cut short); the tools' English goes to the log.
+        // and a backup the server could not finish reading (its data spoilt); the tools' English goes to the log.
         const QString cut = env.home() + QStringLiteral("/cut.bak");
+        {
+            // Enough data that the backup's data blocks lie behind its list of contents.
+            auto db = lwtest::openPgDatabase(code);
+            ASSERT_TRUE(db && db->ExecSql(QStringLiteral("Create Table lw_fill (x Text)")));
+            ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into lw_fill Select md5(g::text) From generate_series(1, 20000) g")));
+        }
         ASSERT_EQ(mdlSystem::DBBackupDatabase(cut, code, lwtest::openPgDatabase(code)), QString());
         {
+            // The header and its list stay readable; the data behind them is spoilt.
             QFile f(cut);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.resize(f.size() * 3 / 4));
+            const qint64 size = f.size();
+            ASSERT_TRUE(f.seek(size - size / 8));
+            ASSERT_EQ(f.write(QByteArray(size / 8, 'x')), size / 8);
         }
         struct Import {
             const char *name;
@@ -355,7 +364,7 @@ TEST_F(ServerSets, ARestoreThatFailsLeavesTheDatabaseAsItWas)
             const char *says;
         } imports[] = {
             {"not a dump", junk, "不是网络版帐套的备份文件"},
-            {"cut short", cut, "没能把备份文件"},
+            {"spoilt data", cut, "没能把备份文件"},
         };
         for (const Import &c : imports) {
             SCOPED_TRACE(c.name);

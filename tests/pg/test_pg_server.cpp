@@ -254,8 +254,12 @@ TEST_F(ServerEnv, BackupThenRestoreOfTheAccountDatabase)
     ASSERT_EQ(env.logLines().size(), 1);
     EXPECT_TRUE(env.logLines().front().contains(QLatin1String("DBBackupDatabase")));
     EXPECT_FALSE(env.logLines().front().contains(lwtest::pgServer().password));
-    EXPECT_FALSE(mdlSystem::DBRestoreDatabase(env.progFile(QStringLiteral("nothing.bak")), acc.name()).isEmpty());
-    EXPECT_EQ(env.logLines().size(), 1);
+    // The restore's failure reads in Chinese; the tool's own words are logged once, without the password.
+    const QString notRestored = mdlSystem::DBRestoreDatabase(env.progFile(QStringLiteral("nothing.bak")), acc.name());
+    EXPECT_TRUE(notRestored.contains(QStringLiteral("保持原样"))) << notRestored.toStdString();
+    ASSERT_EQ(env.logLines().size(), 2);
+    EXPECT_TRUE(env.logLines().back().contains(QLatin1String("DBRestoreDatabase")));
+    EXPECT_FALSE(env.logLines().back().contains(lwtest::pgServer().password));
     EXPECT_EQ(rowsOf(*gDbAdo, QStringLiteral("Select Count(*) From Sys_Info")), QStringList({"2"}));
 }
 
