@@ -55,7 +55,7 @@ QString deprCardSelect()
     return QStringLiteral("Select ") + cols + QStringLiteral(" From EquipMent");
 }
 
-// Lines written by one INSERT of the monthly run.
+// Rows written by one INSERT: the monthly run's lines, the report's work rows.
 constexpr int kDeprLinesPerInsert = 100;
 
 QString deprPlaceholders(int n)
@@ -65,6 +65,43 @@ QString deprPlaceholders(int n)
         marks << QStringLiteral("?");
     return marks.join(QLatin1Char(','));
 }
+
+// Rows written many to one INSERT, as the monthly run writes its lines and the report its work rows: a
+// statement of its own for every row costs more than the row's figures, and on a server a round trip.
+// The caller appends one row's values to `values`, then calls rowAdded; flush writes what is left.
+class DeprRowBatch {
+public:
+    // `insertHead` is the statement up to and including "Values ".
+    DeprRowBatch(const QString &insertHead, int valuesPerRow)
+        : m_head(insertHead), m_row(QLatin1Char('(') + deprPlaceholders(valuesPerRow) + QLatin1Char(')')),
+          m_full(statementOf(kDeprLinesPerInsert))
+    {
+        values.reserve(qsizetype(kDeprLinesPerInsert) * valuesPerRow);
+    }
+    QVariantList values; // the values of the rows not yet written, row after row
+    // Writes the batch once it is full; false when its INSERT failed.
+    bool rowAdded() { return ++m_pending < kDeprLinesPerInsert || flush(); }
+    // Writes the rows not yet written (none: nothing to do); false when the INSERT failed.
+    bool flush()
+    {
+        const bool ok = m_pending == 0
+            || gDbAdo->ExecParams(m_pending == kDeprLinesPerInsert ? m_full : statementOf(m_pending), values);
+        values.clear();
+        m_pending = 0;
+        return ok;
+    }
+
+private:
+    QString statementOf(int rows) const
+    {
+        QStringList all;
+        for (int i = 0; i < rows; ++i)
+            all << m_row;
+        return m_head + all.join(QLatin1Char(','));
+    }
+    QString m_head, m_row, m_full;
+    int m_pending = 0;
+};
 
 // What one month's attempt left behind when it failed.
 enum class DeprAttempt { Done, Failed, HeaderTaken };
@@ -156,26 +193,12 @@ DeprAttempt deprRunMonth(int year, int month, const QString &filter, mdlRpt::ZJR
     for (const char *c : kDeprCardColumns)
         lineInsert += QLatin1Char(',') + QString::fromLatin1(c);
     lineInsert += QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,SYYears,SYMonths,CurMonthZJVal,CurVal,LjZjVal,CurYearZJVal) Values ");
-    const QString row = QLatin1Char('(') + deprPlaceholders(2 + int(std::size(kDeprCardColumns)) + 10) + QLatin1Char(')');
-    const auto insertOf = [&](int rows) {
-        QStringList all;
-        for (int i = 0; i < rows; ++i)
-            all << row;
-        return lineInsert + all.join(QLatin1Char(','));
-    };
-    const QString fullInsert = insertOf(kDeprLinesPerInsert);
+    DeprRowBatch batch(lineInsert, 2 + int(std::size(kDeprCardColumns)) + 10);
+    QVariantList &values = batch.values;
     const QString runText = lwconv::dateText(monthEnd);
     mdlRpt::ZJRunResult notes;
     mdlSystem::ProgressTicker ticker(total);
-    int done = 0, pending = 0;
-    QVariantList values;
-    const auto flush = [&] {
-        const bool ok = pending == 0
-            || gDbAdo->ExecParams(pending == kDeprLinesPerInsert ? fullInsert : insertOf(pending), values);
-        values.clear();
-        pending = 0;
-        return ok;
-    };
+    int done = 0;
     while (!cards->IsEOF()) {
         clsZJF z;
         z.CalcDate = runText;
@@ -187,13 +210,12 @@ DeprAttempt deprRunMonth(int year, int month, const QString &filter, mdlRpt::ZJR
             values << cards->Fields(QString::fromLatin1(c)).Value();
         values << headerId << runText << year << month << z.SYYears << z.SYMonths << z.CurMonthZJVal << z.CurVal
                << z.LjZjVal << z.CurYearZJVal;
-        ++pending;
-        if (pending == kDeprLinesPerInsert && !flush())
+        if (!batch.rowAdded())
             return dbFail(QStringLiteral("Equip_ZJDetail ") + cards->Fields(0).Text());
         ticker.step(++done);
         cards->MoveNext();
     }
-    if (!flush())
+    if (!batch.flush())
         return dbFail(QStringLiteral("Equip_ZJDetail"));
     cards.reset();
     // One cost row per line of this run, dated like the month's header.
@@ -379,35 +401,17 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
         auto cards = gDbAdo->OpenRs(deprCardSelect() + QStringLiteral(" Where ZJType>0 ") + f, 3, 1, 3, 600);
         if (!cards)
             return fail(gDbAdo->GetLastError());
-        // The rows go in many to a statement, as the monthly run writes its lines: a statement of its own for
-        // every card cost more than the card's figures.
         QString insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" (ID");
         for (const char *c : kDeprCardColumns)
             insert += QLatin1Char(',') + QString::fromLatin1(c);
         insert += QStringLiteral(",CurMonthZJVal,LjZjVal,SYYears,SYMonths,CurVal,CurYearZJVal,CurMonthZJVal1,LJZJVal1,"
                                  "SYYears1,SYMonths1,CurVal1,CurYearZJVal1,PeriodZJVal,PeriodMonth) Values ");
-        const int perRow = 1 + int(std::size(kDeprCardColumns)) + 14;
-        const QString row = QLatin1Char('(') + deprPlaceholders(perRow) + QLatin1Char(')');
-        const auto insertOf = [&](int rows) {
-            QStringList all;
-            for (int i = 0; i < rows; ++i)
-                all << row;
-            return insert + all.join(QLatin1Char(','));
-        };
-        const QString fullInsert = insertOf(kDeprLinesPerInsert);
+        DeprRowBatch batch(insert, 1 + int(std::size(kDeprCardColumns)) + 14);
+        QVariantList &values = batch.values;
         const QString endText = lwconv::dateText(*to);
         const QString startText = lwconv::dateText(QDateTime(deprOpeningDate(from->date()), QTime(0, 0)));
         mdlSystem::ProgressTicker ticker(cards->RecordCount());
-        int done = 0, pending = 0;
-        QVariantList values;
-        values.reserve(qsizetype(kDeprLinesPerInsert) * perRow);
-        const auto flush = [&] {
-            const bool ok = pending == 0
-                || gDbAdo->ExecParams(pending == kDeprLinesPerInsert ? fullInsert : insertOf(pending), values);
-            values.clear();
-            pending = 0;
-            return ok;
-        };
+        int done = 0;
         while (!cards->IsEOF()) {
             // The card's columns stand in the select in the order of kDeprCardColumns, after its ID.
             for (int f = 0; f <= int(std::size(kDeprCardColumns)); ++f)
@@ -422,13 +426,12 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
             z.Serial(true, *cards);
             values << z.CurMonthZJVal << z.LjZjVal << z.SYYears << z.SYMonths << z.CurVal << z.CurYearZJVal
                    << accEnd - z.LjZjVal << monthsEnd - deprMonthsInUse(z);
-            ++pending;
-            if (pending == kDeprLinesPerInsert && !flush())
+            if (!batch.rowAdded())
                 return fail(gDbAdo->GetLastError());
             ticker.step(++done);
             cards->MoveNext();
         }
-        if (!flush())
+        if (!batch.flush())
             return fail(gDbAdo->GetLastError());
         if (!tx.commit())
             return fail(gDbAdo->GetLastError());

@@ -477,8 +477,8 @@ TEST_F(DeprRuns, ReportOverAPeriod)
     EXPECT_EQ(depts, (QStringList{QStringLiteral("行政部|2400"), QStringLiteral("财务部|22000")}));
 }
 
-// A report over more cards than one statement writes: every card has its row once, with its own figures,
-// whether its row went with a full statement or with the last, shorter one.
+// A report or a monthly run over more cards than one statement writes: every card has its row once, with its
+// own figures, whether its row went with a full statement or with the last, shorter one.
 TEST_F(DeprRuns, AReportOverManyCardsHasEveryCardOnce)
 {
     // Straight line with no residual: card i costs 1200 * i over 5 years, 20 * i a month, in use from
@@ -513,6 +513,18 @@ TEST_F(DeprRuns, AReportOverManyCardsHasEveryCardOnce)
         }
         EXPECT_EQ(rows, cards);
     }
+    // The monthly run writes its lines the same way: each card's line once, with its own month's charge.
+    mdlRpt::ZJRunResult run;
+    QString why;
+    ASSERT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2026, 8, 1), QTime(0, 0)), QStringLiteral("Code Like 'M-%'"), &run,
+                                    &why))
+        << why.toStdString();
+    EXPECT_EQ(run.lines, cards);
+    EXPECT_EQ(count(QStringLiteral("Select Count(Distinct ObjID) From Equip_ZJDetail Where PID=?"), {run.headerId}),
+              QString::number(cards));
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_ZJDetail Where PID=? And Abs(CurMonthZJVal - 20 * (ObjID - ?)) > 0.005"),
+                    {run.headerId, first}),
+              QStringLiteral("0"));
 }
 
 // The period's depreciation is that of the calendar months it touches, whatever days it starts and ends on:
