@@ -4,7 +4,8 @@
 //   the same rows with prepared statements in one transaction (the header, one complete line per card from
 //   the same calculator, the cost rows from the lines);
 // - the depreciation report per asset and by department (two dates per card, into the user's work table,
-//   then the result query) against the same raw loop computing two dates per card;
+//   then the result query for the fields of the report's shipped layout, as the report window asks for
+//   them) against the same raw loop computing two dates per card;
 // - filling a month's availability rows for 2,000 assets without any (rows, quarter and year roll-ups, one
 //   transaction) against one INSERT ... SELECT of the bare month rows.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/depreciation_bench
@@ -156,13 +157,38 @@ void BM_MonthlyRun_vs_raw(benchmark::State &state)
     sqlite3_close(raw);
 }
 
+// The column keys of a report's shipped layout (GridDisp of the configuration database): the fields the
+// report window hands its analysis (its grid's columns; its filter rows are columns of the same layout).
+QStringList shippedLayoutKeys(int gridType)
+{
+    QStringList keys;
+    sqlite3 *cfg = nullptr;
+    if (sqlite3_open_v2((lwtest::dataDir() + QStringLiteral("/kvcfg.sys")).toUtf8().constData(), &cfg,
+                        SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(cfg, "SELECT Key FROM GridDisp WHERE GridType=? ORDER BY OrderNo", -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, gridType);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            keys << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(cfg);
+    if (keys.isEmpty())
+        std::fprintf(stderr, "depreciation_bench: no layout %d in kvcfg.sys\n", gridType);
+    return keys;
+}
+
+// The report as the report window runs it (the fields of its layout) and walks it, against the raw loop.
 void BM_Report_vs_raw(benchmark::State &state, int grouping, const char *key)
 {
     deprBenchData();
     const auto reset = [] {};
     const auto raw = [] { lwbench::deprRawLoop({QStringLiteral("2026-06-30"), QStringLiteral("2026-01-01")}, QStringLiteral(" Where ZJType>0")); };
-    const auto report = [grouping] {
-        auto rs = mdlRpt::AnlyEquipZJF(QStringLiteral("2026-01-01"), QStringLiteral("2026-06-30"), QString(), grouping, false);
+    const QStringList fields = shippedLayoutKeys(grouping == 1 ? 5035 : grouping == 2 ? 5074 : 5026);
+    const auto report = [grouping, &fields] {
+        auto rs = mdlRpt::AnlyEquipZJF(QStringLiteral("2026-01-01"), QStringLiteral("2026-06-30"), QString(), grouping,
+                                       false, nullptr, fields);
         for (; !rs->IsEOF(); rs->MoveNext()) {
         }
     };

@@ -98,10 +98,11 @@ void fillAvailabilityMonth(int year, int period, const QString &)
 mdlRpt::Analysis depreciationReport(int grouping)
 {
     return [grouping](mdlRpt::AnalysisArgs &a) {
-        showAnalysis(a,
-                     mdlRpt::AnlyEquipZJF(a.start, a.end, a.cond, grouping,
-                                          a.options.value(QStringLiteral("HideBF")) == 1),
-                     false, true);
+        // Per asset the result holds the card columns the window reads, not the card's hundred-odd columns.
+        const auto rs = mdlRpt::AnlyEquipZJF(a.start, a.end, a.cond, grouping,
+                                             a.options.value(QStringLiteral("HideBF")) == 1, nullptr, a.fields,
+                                             &a.printSql);
+        showAnalysis(a, rs, false, true);
     };
 }
 

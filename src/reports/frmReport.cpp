@@ -391,6 +391,7 @@ void frmReport::Load()
     // A window the user closed opens again as a new one: no result of the report it showed before.
     if (!isVisible()) {
         m_rsRpt.reset();
+        m_printSql.clear();
         m_grid->setRows(m_grid->fixedRows());
         m_grid->setCols(m_grid->fixedCols());
         QChart *old = m_chartView->chart();

@@ -150,6 +150,7 @@ public:
     bool paged() const { return m_paged != 0; }
     QString pageLabel() const;
     QString lastSql() const { return m_lastSql; }
+    const std::shared_ptr<Recordset> &result() const { return m_rsRpt; }
     lw::ui::FlexGrid *grid() const { return m_grid; }
     lw::KeyedTree *tree() const { return m_tree; }
     QChartView *chartView() const { return m_chartView; }
@@ -192,6 +193,8 @@ private:
     void loadPage();
     // Opens a report's statement into the result and shows it, all at once or its first page.
     bool openAndShow(const QString &sql);
+    // The fields of a result the window reads: its grid's column keys and its filter rows' keys.
+    QStringList resultFields() const;
     QString groupFilterOf(const QString &table) const;
     // The rows of a filter row's group table, for the sub-groups of a chosen group; empty when the table
     // cannot be read.
@@ -225,6 +228,9 @@ private:
     QHash<QString, QVariant> m_printValues; // print values an analysis left for the templates
     QSet<int> m_hiddenShown; // the hidden reports ticked when they were shown
     std::shared_ptr<Recordset> m_rsRpt;
+    // The statement of m_rsRpt's whole result when the analysis left fields the window does not read out of
+    // it (a print opens it), else empty.
+    QString m_printSql;
     QString m_lastSql;
 
     // controls

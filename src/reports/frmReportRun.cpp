@@ -193,13 +193,22 @@ bool frmReport::LoadRsToGrid()
         }
         args.tipDays = &m_tipDays;
         args.printValues = &m_printValues;
+        args.fields = resultFields();
+        const std::shared_ptr<Recordset> before = m_rsRpt;
+        // The whole result's statement belongs to the result the analysis left, whether it then failed or not.
+        const auto keepPrintSql = [&] {
+            if (m_rsRpt != before)
+                m_printSql = args.printSql;
+        };
         try {
             (*analysis)(args);
         } catch (const std::exception &e) {
+            keepPrintSql();
             mdlFile::SaveErrorLog(objectName(), QStringLiteral("LoadRsToGrid"), m_anlyName, QString::fromUtf8(e.what()));
             lw::MsgBox(QStringLiteral("报表【%1】运行失败：%2").arg(m_anlyName, QString::fromUtf8(e.what())), lw::vbExclamation);
             return false;
         }
+        keepPrintSql();
         if (args.pagedSql.isEmpty())
             return true;
         // The stock movement detail leaves its rows in the user's table: they are opened here and shown a
@@ -245,6 +254,7 @@ bool frmReport::openAndShow(const QString &sql)
         return false;
     }
     m_rsRpt = rs;
+    m_printSql.clear();
     m_curPage = 1;
     QVariant loaded;
     if (m_paged == 0) {
@@ -261,6 +271,22 @@ bool frmReport::openAndShow(const QString &sql)
     if (m_chartType > 0)
         loadChart();
     return loaded.isValid() && loaded.toBool();
+}
+
+QStringList frmReport::resultFields() const
+{
+    QStringList keys;
+    for (int c = 0; c < m_grid->cols(); ++c) {
+        const QString key = m_grid->colKey(c);
+        if (!key.isEmpty() && !keys.contains(key, Qt::CaseInsensitive))
+            keys << key;
+    }
+    for (const QComboBox *combo : m_cmbField) {
+        const QString key = combo ? combo->property("key").toString() : QString();
+        if (!key.isEmpty() && !keys.contains(key, Qt::CaseInsensitive))
+            keys << key;
+    }
+    return keys;
 }
 
 void frmReport::fillFilterLists()

@@ -213,12 +213,23 @@ QString frmReport::ProcPrintPreview(int kind)
             lw::MsgBox(why, lw::vbExclamation);
         return why;
     }
+    // A template may name any field of the result: one the window read only in part is opened whole.
+    std::shared_ptr<Recordset> detail = m_rsRpt;
+    if (!m_printSql.isEmpty() && gDbAdo) {
+        detail = gDbAdo->OpenRs(m_printSql, 3, 1, 3, 600);
+        if (!detail) {
+            mdlFile::SaveErrorLog(objectName(), QStringLiteral("ProcPrintPreview"), m_printSql, gDbAdo->GetLastError());
+            why = QStringLiteral("报表【%1】的数据未能读取，没有打印：%2").arg(m_anlyName, gDbAdo->LastError().userText());
+            lw::MsgBox(why, lw::vbExclamation);
+            return why;
+        }
+    }
     const mdlRptRules::RptPrintInput in = printInput();
     mdlRpt::PrintRequest request;
     request.kind = kind;
     request.templatePath = path;
     request.connection = gDbAdo ? gDbAdo->GetConnectString() : QString();
-    request.result = m_rsRpt;
+    request.result = detail;
     request.parms = mdlRptRules::PrintParms(in);
     request.title = m_anlyName;
     request.grid = m_grid;

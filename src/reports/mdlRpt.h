@@ -109,6 +109,11 @@ struct AnalysisArgs {
     // Set by an analysis that leaves its rows in a table for the window to open and show page by page
     // (the stock movement detail): the statement to open. Empty when the analysis filled the grid itself.
     QString pagedSql;
+    // The fields of the result the window reads (its grid's column keys, its filter rows' keys). An
+    // analysis may leave other fields out of its result; it then sets printSql, the statement of its whole
+    // result, which a print opens (a print template may name any field). Empty fields: every field.
+    QStringList fields;
+    QString printSql;
 };
 using Analysis = std::function<void(AnalysisArgs &args)>;
 // Registers the analysis of a grid type; false when the type has one already or the function is empty.

@@ -8,10 +8,12 @@
 #include "lists/mdlIndex.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
 #include "reports/clsZJF.h"
 #include "startup/mdlSystemDb.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -248,6 +250,31 @@ QDate deprOpeningDate(const QDate &start)
 // The months a card had been in use by the calculator's date: counted to its scrapping month once it is
 // scrapped, 0 before it goes into use. The calculator itself counts a scrapped card's months on to the
 // calculation date, and a card not yet in use negative: neither is time in use within a period.
+// The card columns of the report's narrow result: E.ID and every column of EquipMent whose name matches
+// one of `fields` without regard to case, in the table's order ("E.ID,E.Code,..."). Every column a look-up
+// by name could pick in the whole result (the exact spelling first, or the first match without regard to
+// case) stays, in the same order before the figures, so each field finds the same column. Empty when a
+// column's name cannot stand in a statement as it is (the whole result is read then); nothing when the
+// table's columns cannot be read.
+std::optional<QString> deprCardColumnsFor(const QStringList &fields)
+{
+    const auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where 1=0"));
+    if (!rs)
+        return std::nullopt;
+    QStringList cols;
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        const QString name = rs->Fields(i).Name();
+        const bool wanted = name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0
+            || fields.contains(name, Qt::CaseInsensitive);
+        if (!wanted)
+            continue;
+        if (!SqlQuote::isPlainName(name))
+            return QString();
+        cols << QStringLiteral("E.") + name;
+    }
+    return cols.join(QLatin1Char(','));
+}
+
 int deprMonthsInUse(const clsZJF &z)
 {
     int months = z.SYMonths;
@@ -366,8 +393,11 @@ QString MonthRangeText(const QList<QDate> &months)
 }
 
 std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end, const QString &filter, int grouping,
-                                        bool hideScrapped, QString *workTable)
+                                        bool hideScrapped, QString *workTable, const QStringList &cardFields,
+                                        QString *wholeSql)
 {
+    if (wholeSql)
+        wholeSql->clear();
     const QString proc = QStringLiteral("AnlyEquipZJF");
     const auto fail = [&](const QString &reason) -> std::shared_ptr<Recordset> {
         mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), proc, start + QStringLiteral(" - ") + end, reason);
@@ -450,11 +480,23 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
         sql = QStringLiteral("SELECT E.UseDepartMent,") + sums + join + QStringLiteral(" Group By E.UseDepartMent");
     else if (grouping == 2)
         sql = QStringLiteral("SELECT E.EquipType,") + sums + join + QStringLiteral(" Group By E.EquipType");
-    else
-        sql = QStringLiteral("SELECT E.*, Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal,Z.CurYearZJVal, Z.LJZJVal, "
-                             "Z.SYYears1, Z.SYMonths1, Z.CurVal1, Z.CurMonthZJVal1,Z.CurYearZJVal1, Z.LJZJVal1,"
-                             "Z.PeriodZJVal,Z.PeriodMonth")
-            + join;
+    else {
+        const QString figures = QStringLiteral(
+            " Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal,Z.CurYearZJVal, Z.LJZJVal, Z.SYYears1, Z.SYMonths1, "
+            "Z.CurVal1, Z.CurMonthZJVal1,Z.CurYearZJVal1, Z.LJZJVal1,Z.PeriodZJVal,Z.PeriodMonth");
+        const QString whole = QStringLiteral("SELECT E.*,") + figures + join;
+        sql = whole;
+        if (!cardFields.isEmpty()) {
+            const std::optional<QString> cols = deprCardColumnsFor(cardFields);
+            if (!cols)
+                return fail(gDbAdo->GetLastError());
+            if (!cols->isEmpty()) {
+                sql = QStringLiteral("SELECT ") + *cols + QLatin1Char(',') + figures + join;
+                if (wholeSql)
+                    *wholeSql = whole;
+            }
+        }
+    }
     auto rs = gDbAdo->OpenRs(sql, 3, 1, 3, 600);
     if (!rs)
         return fail(gDbAdo->GetLastError());

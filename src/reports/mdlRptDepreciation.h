@@ -77,7 +77,14 @@ QString MonthRangeText(const QList<QDate> &months);
 // PeriodMonth the months of the period the card was in use (from the month after it went into use up to
 // its scrapping month). Throws std::runtime_error with the reason (a period that is no date or ends before it
 // starts, a failing statement); nothing is shown of a failed run.
+// Per asset, the result holds every column of the card (E.*) and then the figures. Given `cardFields` (the
+// fields the caller reads: a window's column keys and filter keys), it holds only the card's ID and the card
+// columns whose names match one of them without regard to case, in the card's column order, and then the
+// same figures: 75,000 rows of a hundred-odd card columns are memory the window never shows. A field looked
+// up by name then finds the same column as in the whole result. *wholeSql receives the statement of the
+// whole result over the same work table (for a print template that may name any card column).
 std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end, const QString &filter, int grouping,
-                                        bool hideScrapped, QString *workTable = nullptr);
+                                        bool hideScrapped, QString *workTable = nullptr,
+                                        const QStringList &cardFields = {}, QString *wholeSql = nullptr);
 
 } // namespace mdlRpt

@@ -17,6 +17,10 @@
 #include "reports/frmReport.h"
 #include "shell/mdlNav.h"
 #include "reports/mdlRpt.h"
+#include "reports/mdlRptDepreciation.h"
+#include "reports/RptRules.h"
+#include "grid/mdlGridTotals.h"
+#include "platform/db/Recordset.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -27,6 +31,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QSpinBox>
@@ -640,6 +645,68 @@ TEST_F(RptWindow, DepreciationReportsOverOneMonthShowTheMonthsDepreciation)
         EXPECT_GT(charged, 1);
         shot(QStringLiteral("depreciation-july-%1").arg(c.report));
     }
+}
+
+// The depreciation report per asset reads only the card columns its window reads: the grid, the column the
+// user added to the layout and the total row read as a run of the whole result shows them, and a print
+// gets the whole result (a template may name any card column).
+TEST_F(RptWindow, DepreciationReportPerAssetShowsAndPrintsWhatTheWholeResultGives)
+{
+    gDbAdo = account;
+    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|5026|"));
+    ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+    gDbAdo = demo;
+    QTemporaryDir dir;
+    gDftPathRpt = dir.path();
+    frmReport &f = open(5026);
+    f.startPicker()->setDate(QDate(2026, 1, 1));
+    f.endPicker()->setDate(QDate(2026, 6, 30));
+    auto *hideScrapped = f.findChild<QCheckBox *>(QStringLiteral("chkHideBF"));
+    ASSERT_TRUE(hideScrapped);
+    hideScrapped->setChecked(false);
+    FlexGrid *g = f.grid();
+    g->setCols(g->cols() + 1); // the card's model, added to the layout by the user
+    g->setColKey(g->cols() - 1, QStringLiteral("XHType"));
+    ASSERT_TRUE(f.LoadRsToGrid()) << f.lastSql().toStdString();
+    const auto cells = [g] {
+        QStringList out;
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            for (int c = 0; c < g->cols(); ++c)
+                out << g->textMatrix(r, c);
+        return out;
+    };
+    const QStringList shown = cells();
+    // The window's result holds the columns it reads, not every card column.
+    ASSERT_TRUE(f.result());
+    EXPECT_TRUE(f.result()->HasField(QStringLiteral("XHType")));
+    EXPECT_TRUE(f.result()->HasField(QStringLiteral("UseDepartMent")));
+    EXPECT_FALSE(f.result()->HasField(QStringLiteral("Remark")));
+    int models = 0;
+    for (int r = g->fixedRows(); r < g->rows(); ++r)
+        models += !g->textMatrix(r, g->cols() - 1).isEmpty();
+    EXPECT_GT(models, 1);
+    EXPECT_EQ(g->textMatrix(g->rows() - 1, mdlGridEx::FirstVisibleCol(g)), QStringLiteral("合计："));
+    // The same grid from the whole result.
+    const auto whole = mdlRpt::AnlyEquipZJF(f.startPicker()->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                            f.endPicker()->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                            mdlRptRules::SqlCond(f.conditionInput()).text, 0, false);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(mdlGridEx::LoadGridByRsSum(g, whole, false, true, true, 0, 0, 0).toBool());
+    EXPECT_EQ(cells(), shown);
+    // A print hands the preview every card column.
+    const QString path = f.TemplatePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile tab(path);
+    ASSERT_TRUE(tab.open(QIODevice::WriteOnly));
+    tab.close();
+    mdlRpt::PrintRequest got;
+    mdlRpt::SetPreviewOpener([&](const mdlRpt::PrintRequest &r) { got = r; });
+    EXPECT_EQ(f.ProcPrintPreview(0), QString());
+    mdlRpt::SetPreviewOpener(nullptr);
+    ASSERT_TRUE(got.result);
+    EXPECT_EQ(got.result->FieldCount(), whole->FieldCount());
+    EXPECT_EQ(got.result->RecordCount(), whole->RecordCount());
+    EXPECT_TRUE(got.result->HasField(QStringLiteral("Remark")));
 }
 
 } // namespace

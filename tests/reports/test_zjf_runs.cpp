@@ -527,6 +527,79 @@ TEST_F(DeprRuns, AReportOverManyCardsHasEveryCardOnce)
               QStringLiteral("0"));
 }
 
+// The report per asset given the fields a window reads: the card's ID and the card columns named (in any
+// letter case) come with every figure, each value as in the whole result, and the statement of the whole
+// result comes back for a print; the other card columns are not read.
+TEST_F(DeprRuns, AReportGivenItsFieldsReadsOnlyThoseCardColumns)
+{
+    addCard(21, "F-1", "平均年限法", 1, 12000, 0, 0, 5, "2025-03-10", "工程部", "设备");
+    addCard(22, "F-2", "年数总和法", 2, 6000, 300, 5, 4, "2024-01-05", "后勤部", "电脑", "2026-08-10");
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set XHType='X-9', Remark='备注' Where ID=21")));
+    const QString start = QStringLiteral("2026-07-01"), end = QStringLiteral("2026-09-30"),
+                  filter = QStringLiteral("Code Like 'F-%'");
+    // "ID|value" of a field over every row, in ID order.
+    const auto column = [](Recordset &rs, const QString &field) {
+        QStringList out;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            out << rs.Text(QStringLiteral("ID")) + QLatin1Char('|') + rs.Text(field);
+        out.sort();
+        return out;
+    };
+    QString wholeSql = QStringLiteral("left from before");
+    auto whole = mdlRpt::AnlyEquipZJF(start, end, filter, 0, false, nullptr, {}, &wholeSql);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->RecordCount(), 2);
+    EXPECT_TRUE(wholeSql.isEmpty()); // nothing was left out
+    const QStringList layout = {"ID",          "Code",        "Name",        "UseDepartMent", "EquipType", "ZJMethod",
+                                "BeginDate",   "UseYears",    "OriginValue", "EndValue",      "SYMonths",  "LJZJVal1",
+                                "PeriodMonth", "PeriodZJVal", "CurMonthZJVal", "CurYearZJVal", "LJZJVal",  "CurVal"};
+    const struct {
+        const char *name;
+        QStringList fields, read, notRead;
+    } cases[] = {
+        {"the shipped layout's keys", layout, layout, {"XHType", "Remark", "GroupID", "Price"}},
+        {"keys in another letter case, a column the user added to the layout",
+         {"code", "USEDEPARTMENT", "xhtype"},
+         {"ID", "Code", "UseDepartMent", "XHType", "PeriodZJVal", "CurVal1", "SYYears1"},
+         {"Name", "OriginValue", "Remark"}},
+        {"keys that name no card column: the card's ID and the figures",
+         {"SumCount", "Nothing"},
+         {"ID", "PeriodZJVal", "PeriodMonth", "CurMonthZJVal1"},
+         {"Code", "Name", "SumCount", "Nothing"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString sql;
+        auto rs = mdlRpt::AnlyEquipZJF(start, end, filter, 0, false, nullptr, c.fields, &sql);
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->RecordCount(), 2);
+        for (const QString &f : c.read) {
+            EXPECT_TRUE(rs->HasField(f)) << f.toStdString();
+            EXPECT_EQ(column(*rs, f), column(*whole, f)) << f.toStdString();
+        }
+        for (const QString &f : c.notRead)
+            EXPECT_FALSE(rs->HasField(f)) << f.toStdString();
+        EXPECT_LT(rs->FieldCount(), whole->FieldCount() - 50);
+        // The statement of the whole result, for a print template that names any card column.
+        auto again = gDbAdo->OpenRs(sql);
+        ASSERT_TRUE(again) << sql.toStdString();
+        EXPECT_EQ(again->FieldCount(), whole->FieldCount());
+        EXPECT_EQ(column(*again, QStringLiteral("Remark")), column(*whole, QStringLiteral("Remark")));
+        EXPECT_EQ(column(*again, QStringLiteral("PeriodZJVal")), column(*whole, QStringLiteral("PeriodZJVal")));
+    }
+    // The groupings sum the figures whatever fields are named.
+    for (int grouping : {1, 2}) {
+        SCOPED_TRACE(grouping);
+        QString sql;
+        auto grouped = mdlRpt::AnlyEquipZJF(start, end, filter, grouping, false, nullptr, {QStringLiteral("Code")}, &sql);
+        auto all = mdlRpt::AnlyEquipZJF(start, end, filter, grouping, false);
+        ASSERT_TRUE(grouped && all);
+        EXPECT_TRUE(sql.isEmpty());
+        EXPECT_EQ(grouped->FieldCount(), all->FieldCount());
+        EXPECT_EQ(grouped->RecordCount(), all->RecordCount());
+    }
+}
+
 // The period's depreciation is that of the calendar months it touches, whatever days it starts and ends on:
 // a period inside one month shows the month's charge, not 0.
 TEST_F(DeprRuns, APeriodHoldsTheDepreciationOfItsMonths)
