@@ -105,6 +105,30 @@ TEST_F(ZjfPg, MonthlyRunAndReportMatchTheFileAndKeepUsersApart)
         EXPECT_NE(mine, theirs);
         EXPECT_NE(zjfPgRows(*db, QStringLiteral("Select Count(*) From ") + mine),
                   zjfPgRows(*db, QStringLiteral("Select Count(*) From ") + theirs));
+        // Given the fields a window reads, the result per asset holds those card columns with the same
+        // figures as the whole result, and the whole result's statement opens on this engine too.
+        QString wholeSql;
+        const auto narrow = mdlRpt::AnlyEquipZJF(QStringLiteral("2026-01-01"), QStringLiteral("2026-06-30"), QString(),
+                                                 0, false, nullptr,
+                                                 {QStringLiteral("code"), QStringLiteral("UseDepartMent")}, &wholeSql);
+        const auto whole = mdlRpt::AnlyEquipZJF(QStringLiteral("2026-01-01"), QStringLiteral("2026-06-30"), QString(), 0,
+                                                false);
+        ASSERT_TRUE(narrow && whole);
+        const auto cells = [](Recordset &rs) {
+            QStringList out;
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+                out << rs.Text(QStringLiteral("ID")) + QLatin1Char('|') + rs.Text(QStringLiteral("Code")) + QLatin1Char('|')
+                        + rs.Text(QStringLiteral("UseDepartMent")) + QLatin1Char('|')
+                        + QString::number(rs.Fields(QStringLiteral("PeriodZJVal")).Value().toDouble(), 'f', 2);
+            out.sort();
+            return out;
+        };
+        EXPECT_FALSE(narrow->HasField(QStringLiteral("Remark")));
+        EXPECT_GT(narrow->RecordCount(), 0);
+        EXPECT_EQ(cells(*narrow), cells(*whole));
+        const auto again = db->OpenRs(wholeSql);
+        ASSERT_TRUE(again) << db->GetLastError().toStdString();
+        EXPECT_EQ(again->FieldCount(), whole->FieldCount());
     }
     EXPECT_FALSE(results[0].isEmpty());
     // The server keeps money to four decimals, the file the full double: the same figures to the cent.
