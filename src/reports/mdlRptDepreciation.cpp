@@ -247,9 +247,6 @@ QDate deprOpeningDate(const QDate &start)
     return QDate(start.year(), start.month(), 1).addDays(-1);
 }
 
-// The months a card had been in use by the calculator's date: counted to its scrapping month once it is
-// scrapped, 0 before it goes into use. The calculator itself counts a scrapped card's months on to the
-// calculation date, and a card not yet in use negative: neither is time in use within a period.
 // The card columns of the report's narrow result: E.ID and every column of EquipMent whose name matches
 // one of `fields` without regard to case, in the table's order ("E.ID,E.Code,..."). Every column a look-up
 // by name could pick in the whole result (the exact spelling first, or the first match without regard to
@@ -275,6 +272,9 @@ std::optional<QString> deprCardColumnsFor(const QStringList &fields)
     return cols.join(QLatin1Char(','));
 }
 
+// The months a card had been in use by the calculator's date: counted to its scrapping month once it is
+// scrapped, 0 before it goes into use. The calculator itself counts a scrapped card's months on to the
+// calculation date, and a card not yet in use negative: neither is time in use within a period.
 int deprMonthsInUse(const clsZJF &z)
 {
     int months = z.SYMonths;
