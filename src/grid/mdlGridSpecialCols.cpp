@@ -136,6 +136,34 @@ void GridUpdateSizeColList(int sizeGroupId, lw::ui::FlexGrid *grid, bool totalsG
     }
 }
 
+void GridShowPermGroupNames(lw::ui::FlexGrid *grid, const QString &mainTable, Quarrydb11 *db)
+{
+    if (!grid || !db || mainTable.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) != 0)
+        return;
+    const int c = grid->colIndex(u"PermID");
+    if (c < 0)
+        return;
+    try {
+        std::shared_ptr<Recordset> rs = db->OpenRs(QStringLiteral("Select ID, Name From Sys_PermGroup Order By ID"));
+        if (!rs) {
+            mdlFile::SaveErrorLog(QStringLiteral("mdlGridEx"), QStringLiteral("GridShowPermGroupNames"), mainTable,
+                                  db->GetLastError());
+            return;
+        }
+        // "#number;label" entries: the cell holds the number and shows the label.
+        QString list = QStringLiteral("#0;");
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            QString name = rs->Text(QStringLiteral("Name"));
+            name.replace(QLatin1Char('|'), QChar(0xFF5C));
+            list += QStringLiteral("|#%1;%2").arg(lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")))).arg(name);
+        }
+        grid->setColComboList(c, list);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlGridEx"), QStringLiteral("GridShowPermGroupNames"), mainTable,
+                              QString::fromUtf8(e.what()));
+    }
+}
+
 void GridAddAuthCols(lw::ui::FlexGrid *grid, int authState)
 {
     if (!grid)

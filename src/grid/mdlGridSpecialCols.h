@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class Quarrydb11;
+
 namespace lw::ui {
 class FlexGrid;
 }
@@ -29,6 +31,11 @@ QList<clsCalcParm> SizesOfGroup(int sizeGroupId);
 // those of other groups; a size group unknown to gDicSizeGroup leaves the grid as it is. A totals grid
 // gets the same columns without header texts.
 void GridUpdateSizeColList(int sizeGroupId, lw::ui::FlexGrid *grid, bool totalsGrid);
+
+// A list of users (main table Sys_Users) shows the name of each user's permission group in its "PermID"
+// column; the cells keep the group's number, by which the list sorts and saves. A user in no group (0) shows
+// nothing; a number no group has any more shows as it is. Other lists are left as they are.
+void GridShowPermGroupNames(lw::ui::FlexGrid *grid, const QString &mainTable, Quarrydb11 *db);
 
 // State 1: @IsLock, @AuthPass, @AuthNoPass, @AuthNote from position 1; any other state: @IsLock,
 // @AuthSubmit. @IsLock is hidden; @AuthNote takes free text.

@@ -190,6 +190,7 @@ void frmDocument::InitDisp()
         if (const auto layout = mdlGridEx::GridDispOf(m.mlngGridType); !layout || layout->Count() == 0)
             m.missing << QStringLiteral("GridDisp ") + QString::number(m.mlngGridType);
         mdlGridEx::InitGrid(grdPage, m.mlngGridType, true, m.mlngMsgID);
+        mdlGridEx::GridShowPermGroupNames(grdPage, m.mstrTableName, mDbAdo ? mDbAdo.get() : gDbAdo.get());
         mdlGridEx::InitGrid(grdSum, m.mlngGridType, false, m.mlngMsgID);
         grdSum->setFixedRows(0);
         grdSum->setRows(1);

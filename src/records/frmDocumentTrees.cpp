@@ -7,6 +7,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "grid/mdlGridEditList.h"
+#include "grid/mdlGridSpecialCols.h"
 #include "grid/mdlGridLoad.h"
 #include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeDrag.h"
@@ -151,6 +152,7 @@ bool frmDocument::ChangeGridTypeByGroup(int groupId)
     grdSum->setFixedRows(0);
     grdSum->setRows(1);
     mdlGridEx::InitGridComboList(grdPage, m.mlngGridType, false);
+    mdlGridEx::GridShowPermGroupNames(grdPage, m.mstrTableName, mDbAdo ? mDbAdo.get() : gDbAdo.get());
     return true;
 }
 

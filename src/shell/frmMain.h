@@ -104,6 +104,9 @@ public:
     void OpenFile(int &lngSoftID, bool &ok);
     bool IsLoggedIn() const { return m_loggedIn; }
     void SetLoggedIn(bool on) { m_loggedIn = on; }
+    // No set open and nobody logged in: the child windows close, the set is closed, and only what needs no
+    // set (opening one, leaving, the about box) stays available.
+    void LeaveAccountSet();
 
     // ---- command bars -----------------------------------------------------------------------------------
     void InitMenuTheme();

@@ -3,6 +3,7 @@
 #include "startup/dlgBackRestore.h"
 
 #include "core/Registry.h"
+#include "core/mdlAccountDb.h"
 #include "core/mdlDraw.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
@@ -417,7 +418,7 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         // The new account set must not meet windows of the old one.
         for (QMdiSubWindow *sub : w.m_mdi->subWindowList())
             sub->close();
-        mdlSystem::ShowWzdFile(true);
+        mdlSystem::ShowWzdFile(true, true);
         return true;
     });
     for (int id : {kCmdExit, kCmdExitProgram}) {
@@ -463,6 +464,27 @@ void frmMain::refuseLockedAccount()
     SetPanelText(5, QString());
     UpdateCommandAvailability();
     mdlMain::EndProgram(0);
+}
+
+void frmMain::LeaveAccountSet()
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        sub->close();
+    // The session of the set that was left has been ended there; nothing is written to whatever set the
+    // connection points at now.
+    mdlSystem::ClearUserPerm();
+    mdlSession::ClearCurrentUser();
+    if (gDbAdo)
+        gDbAdo->CloseDb();
+    gCurDBCaption.clear();
+    m_loggedIn = false;
+    m_loginRowKey.clear();
+    setWindowTitle(mdlSoftParm::AppTitle());
+    SetPanelText(3, QString());
+    SetPanelText(4, QString());
+    SetPanelText(5, QStringLiteral("当前用户："));
+    UpdateCommandAvailability();
+    UpdateCommandBars();
 }
 
 void frmMain::userSwitch(QWidget *activeChild)

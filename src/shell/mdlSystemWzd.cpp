@@ -1,6 +1,8 @@
 #include "shell/mdlSystemWzd.h"
 
+#include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlSession.h"
 #include "core/mdlFilePaths.h"
 #include "platform/os/FileSave.h"
 #include "platform/ui/DialogHub.h"
@@ -16,6 +18,7 @@
 #include "startup/mdlSystemSetting.h"
 #include "startup/mdlWorkFolder.h"
 #include "users/mdlJxcLog.h"
+#include "users/mdlSystemSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +57,7 @@ bool openMainWindowSet()
 }
 
 // The account-set wizard; false when no set was opened. Without a wizard in this build the user is told.
-bool runWizard(bool atStartUp)
+bool runWizard(bool atStartUp, bool keepRunning)
 {
     const lwcore::DialogFactory wizard =
         lwcore::Registry::instance().dialog(QString::fromLatin1(lwcore::kDialogAccountWizard));
@@ -67,6 +70,12 @@ bool runWizard(bool atStartUp)
     }
     // The wizard waits for the user: no progress is shown meanwhile.
     wzdProgressOff();
+    // The set the user works in, to tell after a cancel whether the wizard has left it.
+    frmMain *main = frmMain::instance();
+    const bool wasLoggedIn = main && main->IsLoggedIn() && gDbAdo && gDbAdo->IsOpen();
+    const QString wasName = gDBName;
+    const QString wasSource = gDBSource;
+    const QString wasUser = gCurUserName;
     const int result = wizard(frmMain::instance());
     if (result == 2) {
         // The wizard has connected the set and logged the user in: the main window loads it without asking again.
@@ -75,7 +84,22 @@ bool runWizard(bool atStartUp)
             w->SetLoggedIn(true);
         return openMainWindowSet();
     }
-    mdlMain::EndProgram(0);
+    if (!keepRunning) {
+        mdlMain::EndProgram(0);
+        return false;
+    }
+    // A user who cancels the choice of another set is not thrown out of the program.
+    if (wasLoggedIn && gDbAdo && gDbAdo->IsOpen() && gDBName == wasName && gDBSource == wasSource
+        && gCurUserName == wasUser) {
+        // Still in his set; choosing it again in the wizard marked his session as ended.
+        UpdateLoginState(gCurUserName, 1);
+        return false;
+    }
+    if (main) {
+        main->LeaveAccountSet();
+        lw::MsgBox(QStringLiteral("没有打开帐套。请单击【文件】-【打开】选择帐套，或单击【文件】-【退出】结束程序。"),
+                   lw::vbInformation);
+    }
     return false;
 }
 
@@ -327,7 +351,7 @@ QString ManagerSourcePath()
     return QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("dbmng.sys"));
 }
 
-bool ShowWzdFile(bool bShowWizard)
+bool ShowWzdFile(bool bShowWizard, bool keepRunningOnCancel)
 {
     bool result = false;
     try {
@@ -336,7 +360,7 @@ bool ShowWzdFile(bool bShowWizard)
             if (gDBType == 0) {
                 if (!openSingleUserManager(bShowWizard, result))
                     break;
-                result = runWizard(false);
+                result = runWizard(false, keepRunningOnCancel);
                 break;
             }
             if (gDBType != 1) {
@@ -352,7 +376,7 @@ bool ShowWzdFile(bool bShowWizard)
                 continue;
             if (net == NetworkManager::Stop)
                 break;
-            result = runWizard(!bShowWizard);
+            result = runWizard(!bShowWizard, keepRunningOnCancel);
             break;
         }
     } catch (const std::exception &e) {

@@ -20,8 +20,11 @@ namespace mdlSystem {
 QString ManagerFilePath();
 QString ManagerSourcePath();
 
-// Opens the manager database and an account set: true when the main window opened one.
-bool ShowWzdFile(bool bShowWizard);
+// Opens the manager database and an account set: true when the main window opened one. A wizard closed
+// without a set ends the program, unless `keepRunningOnCancel` (the user chose to open another set while
+// the program runs): then the set he was working in stays open as it was, or, when the wizard has already
+// left it, the program goes on with no set open, offering only what needs none, and says so.
+bool ShowWzdFile(bool bShowWizard, bool keepRunningOnCancel = false);
 
 // Network mode: connects gDbMng to the server, with the server connection dialog (frmLoginDB) when
 // bAskLogin (its entries become the connection values gDBSource, gDBUser, gDBPwd), else with those

@@ -111,9 +111,12 @@ QStringList dlgDBClear::cmdOK_Click()
             continue;
         const mdlTableList::GroupPreview preview = mdlTableList::PreviewGroup(*m_db, g, recordTypes.last());
         QStringList parts;
-        for (const auto &t : preview.tables)
-            parts << (t.second < 0 ? QStringLiteral("%1（无法读取）").arg(t.first)
-                                   : QStringLiteral("%1 %2 条").arg(t.first).arg(t.second));
+        // Each table by what it holds: the administrator decides on the cards and bills, not on table names.
+        for (const auto &t : preview.tables) {
+            const QString words = mdlTableList::TableCaption(gDbSys.get(), t.first);
+            parts << (t.second < 0 ? QStringLiteral("%1（无法读取）").arg(words)
+                                   : QStringLiteral("%1 %2 条").arg(words).arg(t.second));
+        }
         if (preview.approvals > 0)
             parts << QStringLiteral("审批记录 %1 条").arg(preview.approvals);
         plan << QStringLiteral("【%1】%2").arg(g.caption, parts.isEmpty() ? QStringLiteral("没有数据")
@@ -135,7 +138,11 @@ QStringList dlgDBClear::cmdOK_Click()
             const mdlTableList::TableGroup &g = m_groups.at(i);
             const mdlTableList::ClearOutcome out = mdlTableList::ClearGroup(*m_db, g, recordTypes.value(i));
             if (!out.ok) {
-                const QString line = QStringLiteral("【%1】%2：%3").arg(g.caption, out.failedTable, out.reason);
+                const QString words = mdlTableList::TableCaption(gDbSys.get(), out.failedTable);
+                const QString table = words == out.failedTable || out.failedTable.isEmpty()
+                                          ? out.failedTable
+                                          : QStringLiteral("%1（%2）").arg(words, out.failedTable);
+                const QString line = QStringLiteral("【%1】%2：%3").arg(g.caption, table, out.reason);
                 failures << line;
                 mdlFile::SaveErrorLog(kDbClearSource, QStringLiteral("cmdOK_Click"), g.caption, line);
                 continue;

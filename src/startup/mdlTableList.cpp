@@ -33,6 +33,112 @@ QList<TableGroup> ParseTableList(const QString &text)
 
 namespace {
 
+// The tables of the shipped clearing groups (and their neighbours), by what they hold.
+struct TableWords {
+    const char *table;
+    const char16_t *words;
+};
+constexpr TableWords kTableWords[] = {
+    {"EquipMent", u"资产卡片"},
+    {"Equip_FS", u"资产明细"},
+    {"Equip_ZCIO", u"资产出入库记录"},
+    {"Equip_ZCCZ", u"资产处置记录"},
+    {"Equip_ZCBG", u"资产变动记录"},
+    {"Equip_ZJB", u"折旧计提记录"},
+    {"Equip_ZJDetail", u"折旧明细"},
+    {"Equip_FY", u"资产费用"},
+    {"Equip_FYM", u"费用分摊"},
+    {"Equip_WXJH", u"维修计划"},
+    {"Equip_JYJH", u"检验计划"},
+    {"Equip_WX", u"维修记录"},
+    {"Equip_WXD", u"维修配件"},
+    {"Equip_JYJLM", u"检验记录"},
+    {"Equip_JYJLD", u"检验明细"},
+    {"Equip_BY", u"保养记录"},
+    {"Equip_RY", u"燃油记录"},
+    {"Equip_YX", u"运行记录"},
+    {"Equip_MX", u"资产明细项"},
+    {"Equip_IO", u"借用归还记录"},
+    {"Equip_IOM", u"设备出库归还单"},
+    {"Equip_IOD", u"设备出库归还明细"},
+    {"Equip_DBGL", u"部门调拨记录"},
+    {"Equip_DBM", u"设备调拨单"},
+    {"Equip_DBD", u"设备调拨明细"},
+    {"Equip_DBAuth", u"调拨审批步骤"},
+    {"Equip_BF", u"报废资产"},
+    {"Equip_BFM", u"资产报废单"},
+    {"Equip_BFD", u"资产报废明细"},
+    {"Equip_SYM", u"使用记录"},
+    {"Equip_SYD", u"使用明细"},
+    {"Equip_CF", u"资产拆分"},
+    {"Equip_YSGL", u"验收记录"},
+    {"Equip_ZCJJ", u"资产交接记录"},
+    {"Equip_LSM", u"资产凭证"},
+    {"Equip_PDM", u"资产盘点"},
+    {"Equip_PDD", u"盘点明细"},
+    {"Equip_TJD", u"资产月统计"},
+    {"Equip_TJS", u"资产季统计"},
+    {"Equip_TJY", u"资产年统计"},
+    {"EquipMentImg", u"资产图片附件"},
+    {"EquipMentPhoto", u"资产照片"},
+    {"OA_StepLog", u"流程日志"},
+    {"OA_AuthStep", u"审批记录"},
+    {"OA_FlowAuthList", u"待审批列表"},
+    {"JXC_IOCK", u"出入库单"},
+    {"JXC_IOCKCJB", u"出入库单明细"},
+    {"JXC_IOCKCJBAnti", u"出入库单防伪码"},
+    {"JXC_IOCKCJBEx", u"尺码颜色打印表"},
+    {"JXC_IOCKFJ", u"出入库单附件"},
+    {"JXC_SFB", u"收付款及费用单"},
+    {"JXC_SFDetail", u"收付款及费用单明细"},
+    {"JXC_SFBFJ", u"收付款及费用单附件"},
+    {"JXC_Order", u"订单"},
+    {"JXC_OrderCJB", u"订单明细"},
+    {"JXC_OrderAuth", u"单据审核意见"},
+    {"JXC_OrderFJ", u"订单附件"},
+    {"JXC_SQD", u"付款申请单"},
+    {"JXC_SQDetail", u"付款申请单明细"},
+    {"JXC_SQDFJ", u"付款申请单附件"},
+    {"SC_JHD", u"生产计划单"},
+    {"SC_JHDFJ", u"生产计划单附件"},
+    {"SC_JGD", u"加工单"},
+    {"SC_JGDetail", u"加工单明细"},
+    {"SC_JGDFJ", u"加工单附件"},
+    {"SC_FYD", u"生产费用单"},
+    {"SC_FYDetail", u"生产费用单明细"},
+    {"SC_FYDFJ", u"生产费用单附件"},
+    {"SC_YSD", u"生产验收单"},
+    {"SC_YSDetail", u"生产验收单明细"},
+    {"SC_YSDFJ", u"生产验收单附件"},
+    {"CW_Cert", u"记账凭证"},
+    {"CW_CertDetail", u"凭证明细"},
+    {"CW_CertFJ", u"凭证附件"},
+    {"JXC_CKCJB", u"仓库库存"},
+    {"JXC_CKCJBPH", u"批次库存"},
+};
+
+} // namespace
+
+QString TableCaption(Quarrydb11 *cfg, const QString &table)
+{
+    for (const TableWords &w : kTableWords)
+        if (table.compare(QLatin1String(w.table), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(w.words);
+    if (cfg && cfg->IsOpen()) {
+        const std::shared_ptr<Recordset> rs = cfg->OpenRsParams(
+            QStringLiteral("Select Caption, Name From DBTblList Where tblName=? Order By ID"), {table});
+        if (rs && !rs->IsEOF()) {
+            const QString caption = rs->Text(QStringLiteral("Caption")).trimmed();
+            const QString name = rs->Text(QStringLiteral("Name")).trimmed();
+            if (!caption.isEmpty() || !name.isEmpty())
+                return caption.isEmpty() ? name : caption;
+        }
+    }
+    return table;
+}
+
+namespace {
+
 // One approval table and the condition that picks the rows belonging to the group.
 struct ApprovalRows {
     QString table;

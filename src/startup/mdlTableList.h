@@ -34,6 +34,11 @@ struct ClearOutcome {
     QString reason;
 };
 
+// What a table holds, in words the administrator reads: the name the program gives the account set's own
+// tables, else the caption of the record type whose main table it is (the definitions of `cfg`, when given),
+// else the table's own name.
+QString TableCaption(Quarrydb11 *cfg, const QString &table);
+
 // The record types (DBTblList.ID) whose main table is one of `tables`, read from the configuration
 // database; empty when it cannot be read.
 QList<int> RecordTypesOf(Quarrydb11 &cfg, const QStringList &tables);

@@ -49,9 +49,24 @@ QString RelistMovedSets(const QString &from, const QString &to)
             moved.append({rs->Fields(QStringLiteral("DBName")).Text(), was, QDir::cleanPath(QFileInfo(there).absoluteFilePath())});
     }
     rs->Close();
+    if (moved.isEmpty())
+        return {};
+    // All rows or none: a list half rewritten would name some sets in the new folder and some in the old one,
+    // and the next start could no longer tell the moved list from one that was never moved.
+    const auto failed = [&db, &manager] {
+        return QStringLiteral("不能改写帐套列表 %1：%2").arg(wfNative(manager), db.GetLastError());
+    };
+    DbTransaction tx(db);
+    if (!tx.ok())
+        return failed();
     for (const Moved &m : std::as_const(moved))
-        if (!db.ExecParams(QStringLiteral("Update DBList Set DBSource=? Where DBName=? And DBSource=?"), {m.now, m.name, m.was}))
-            return QStringLiteral("不能改写帐套列表 %1：%2").arg(wfNative(manager), db.GetLastError());
+        if (!db.ExecParams(QStringLiteral("Update DBList Set DBSource=? Where DBName=? And DBSource=?"), {m.now, m.name, m.was})) {
+            const QString why = failed();
+            tx.rollback();
+            return why;
+        }
+    if (!tx.commit())
+        return failed();
     db.CloseDb();
     return {};
 }

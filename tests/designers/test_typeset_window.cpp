@@ -500,8 +500,6 @@ TEST_F(TypeSetWindow, ThePickerComesBackHoweverItGoes)
     lwcore::Registry::instance().clear();
 }
 
-} // namespace
-
 TEST_F(TypeSetWindow, CodesAndNamesTheColumnCannotHoldAreRefusedNamingTheField)
 {
     std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
@@ -623,3 +621,5 @@ TEST_F(TypeSetWindow, AnEmptyRowMadeByAddIsAskedAboutBeforeLeaving)
         }
     }
 }
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/dialog/dlgCustomer.h"
 #include "records/frmDocument.h"
@@ -204,6 +205,45 @@ TEST_F(RecordKindsDemo, TheLendingKindOffersTheWordsOfItsLabel)
         cfgQuery(QStringLiteral("Select Title From DBTblField Where ObjID=6010 And Code='ZCIOType'"));
     ASSERT_EQ(label.size(), 1);
     EXPECT_EQ(label.first().split(QLatin1Char('/')), cases[0].offered);
+}
+
+// The users list of 用户设置 names each user's permission group; the cells keep the group's number, by which
+// the list sorts (and its layout is saved). A user in no group shows nothing.
+TEST_F(RecordKindsDemo, TheUsersListNamesEachUsersPermissionGroup)
+{
+    auto d = std::make_unique<dlgCustomer>();
+    for (const lwcore::SetupCall &call : {lwcore::SetupCall{QStringLiteral("InitEx"), {534, QStringLiteral("DBTblList"), QVariant()}},
+                                          lwcore::SetupCall{QStringLiteral("SetShowProp"), {false}},
+                                          lwcore::SetupCall{QStringLiteral("SetShowNav"), {true}}}) {
+        QString why;
+        ASSERT_TRUE(d->ApplyCall(call, &why)) << why.toStdString();
+    }
+    d->Show(false);
+    frmDocument &w = *d->core();
+    ASSERT_GT(w.treeGroup->topLevelItemCount(), 0);
+    w.treeGroup_NodeClick(w.treeGroup->topLevelItem(0)); // 所有: every user
+    const int col = w.grdPage->colIndex(u"PermID");
+    const int codeCol = w.grdPage->colIndex(u"Code");
+    ASSERT_GE(col, 0);
+    ASSERT_GE(codeCol, 0);
+    const int first = w.grdPage->fixedRows();
+    ASSERT_EQ(w.grdPage->rows() - first, value(QStringLiteral("Select Count(*) From v_Sys_Users")).toInt());
+    int named = 0;
+    for (int r = first; r < w.grdPage->rows(); ++r) {
+        const QString code = w.grdPage->textMatrix(r, codeCol);
+        SCOPED_TRACE(code.toStdString());
+        const QString group = value(QStringLiteral("Select PermID From Sys_Users Where Code=?"), {code});
+        EXPECT_EQ(w.grdPage->textMatrix(r, col), group);
+        const QString name = group == QLatin1String("0")
+                                 ? QString()
+                                 : value(QStringLiteral("Select Name From Sys_PermGroup Where ID=?"), {group.toInt()});
+        EXPECT_EQ(w.grdPage->displayText(r, col), name);
+        named += name.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GE(named, 3);
+    w.grdPage->sort(col, false);
+    for (int r = first + 1; r < w.grdPage->rows(); ++r)
+        EXPECT_GE(w.grdPage->textMatrix(r - 1, col).toInt(), w.grdPage->textMatrix(r, col).toInt());
 }
 
 } // namespace

@@ -777,6 +777,98 @@ TEST_F(OpenFile, TheWizardOpensASecondSetThatTheMainWindowThenShows)
     EXPECT_EQ(env.account().value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")), QStringLiteral("1"));
 }
 
+// Opening another set from the running program and closing the wizard without one never ends the program
+// behind the user's back: when the wizard has not left the set he works in, he goes on in it as before; when it
+// has (another set chosen, its login cancelled), the program stays with no set open, offers only what needs
+// none, and says so.
+TEST_F(OpenFile, ClosingTheWizardOfTheOpenCommandKeepsTheProgramRunning)
+{
+    frmMain &w = env.main();
+    answerLogin(QStringLiteral("Admin"), QString());
+    int softId = 0;
+    bool ok = false;
+    w.OpenFile(softId, ok);
+    ASSERT_TRUE(ok);
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), source));
+    mdlAccountSets::FileSetStore store(gDftPathWork, env.account().path(QStringLiteral("Prog/Data/kvtmp.sys")));
+    ASSERT_EQ(store.create(QStringLiteral("Second")), QString());
+    {
+        Quarrydb11 mng;
+        mng.SetDbType(0);
+        QDir().mkpath(gDftPathWork + QStringLiteral("/Data"));
+        QFile::copy(source, gDftPathWork + QStringLiteral("/Data/dbmng.sys"));
+        mng.SetDataSource(gDftPathWork + QStringLiteral("/Data/dbmng.sys"));
+        ASSERT_TRUE(mng.OpenDb());
+        mdlAccountSets::ListRow row;
+        row.code = QStringLiteral("Second");
+        row.name = QStringLiteral("乙公司");
+        row.source = store.pathOf(row.code);
+        row.created = QDateTime::currentDateTime();
+        ASSERT_EQ(mdlAccountSets::AddListRow(mng, row), QString());
+    }
+    const struct Case {
+        const char *what;
+        bool chooseSecond; // the second set chosen and its login cancelled before the wizard is closed
+        bool staysInTheSet;
+    } cases[] = {
+        {"closed at once: the set stays open", false, true},
+        {"another set chosen, its login cancelled: no set open", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(w.IsLoggedIn());
+        int step = 0;
+        lw::ScriptedMsgBox msg;
+        // The module's list opened with the set: the command asks to close it first.
+        const int asked = w.GetActiveDoc() ? 1 : 0;
+        if (asked)
+            msg.answer(lw::vbYes);
+        if (!c.staysInTheSet)
+            msg.answer(lw::vbOK);
+        const lwtest::ModalRun run = lwtest::driveModal([&] { w.ExecuteCommand(57601); }, [&](QWidget *top) {
+            auto *wizard = qobject_cast<dlgWzdFile *>(top);
+            if (step == 0 && wizard && c.chooseSecond) {
+                for (int r = wizard->grdPage->fixedRows(); r < wizard->grdPage->rows(); ++r)
+                    if (wizard->CellOf(r, QStringLiteral("DBName")) == QLatin1String("Second"))
+                        wizard->grdPage->setRow(r);
+                step = 1;
+                QTimer::singleShot(0, wizard, [wizard] { wizard->tbrTop_ButtonClick(QStringLiteral("OK")); });
+                return false;
+            }
+            if (step == 1 && top == &frmLogin::instance()) {
+                step = 2;
+                frmLogin::instance().cmdCancel_Click();
+                return false;
+            }
+            if ((step == 0 || step == 2) && wizard) {
+                wizard->tbrTop_ButtonClick(QStringLiteral("Cancel"));
+                return true;
+            }
+            return false;
+        });
+        EXPECT_TRUE(run.acted);
+        EXPECT_FALSE(run.forced);
+        EXPECT_FALSE(mdlMain::EndRequested());
+        EXPECT_EQ(w.IsLoggedIn(), c.staysInTheSet);
+        EXPECT_EQ(gDbAdo && gDbAdo->IsOpen(), c.staysInTheSet);
+        ASSERT_NE(w.FindControl(1184), nullptr);
+        ASSERT_NE(w.FindControl(57601), nullptr);
+        EXPECT_EQ(w.FindControl(1184)->isEnabled(), c.staysInTheSet);
+        EXPECT_TRUE(w.FindControl(57601)->isEnabled());
+        if (c.staysInTheSet) {
+            EXPECT_EQ(QFileInfo(gDbAdo->GetDataSource()).absoluteFilePath(), QFileInfo(accountFile).absoluteFilePath());
+            EXPECT_EQ(gCurUserName, QStringLiteral("Admin"));
+            EXPECT_EQ(msg.count(), asked) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        } else {
+            EXPECT_TRUE(gCurUserName.isEmpty());
+            EXPECT_EQ(w.PanelText(4), QString());
+            ASSERT_EQ(msg.count(), asked + 1);
+            EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("没有打开帐套"))) << msg.last().text.toStdString();
+        }
+    }
+}
+
 TEST_F(OpenFile, AnAccountFileThatCannotBeOpenedLeadsToTheWizard)
 {
     QDir().mkpath(accountFile); // a folder where the account file should be

@@ -6,6 +6,7 @@
 #include "FolderWriteLock.h"
 
 #include "core/mdlFilePaths.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/ShellOpen.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
@@ -32,6 +33,30 @@ public:
 
 private:
     QByteArray m_old;
+};
+
+// The program-wide screen fit taken away for the lifetime of the scope, and put back when it was there: a
+// test that installs the program's look (as the start does) leaves it behind in the test program, and it
+// would make a window sized for the smallest supported screen fit the test platform's smaller one.
+class WithoutScreenFit {
+public:
+    WithoutScreenFit()
+    {
+        if (QObject *fit = qApp->findChild<QObject *>(QStringLiteral("lwScreenFit"), Qt::FindDirectChildrenOnly)) {
+            m_was = true;
+            delete fit;
+        }
+    }
+    ~WithoutScreenFit()
+    {
+        if (m_was)
+            lw::ui::InstallScreenFit(qApp);
+    }
+    WithoutScreenFit(const WithoutScreenFit &) = delete;
+    WithoutScreenFit &operator=(const WithoutScreenFit &) = delete;
+
+private:
+    bool m_was = false;
 };
 
 } // namespace
@@ -127,6 +152,7 @@ TEST(ShellTools, CommandsThatStartNothingSayItInTheStatusBar)
 
 TEST(ShellStatusBar, PanelsGiveWayAtTheSmallestScreenAndKeepTheirTexts)
 {
+    const WithoutScreenFit exactSize; // the window is 1024 pixels wide, whatever the test screen is
     lwtest::ShellEnv env;
     ASSERT_TRUE(env.account().ok());
     frmMain &w = env.main();

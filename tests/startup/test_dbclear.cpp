@@ -13,6 +13,7 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QListWidget>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,7 @@ TEST(DataClearing, MarkedGroupsAreClearedFailuresNamedAndTheRestGoesOn)
 
 // The shipped groups on the demo set: each leaves nothing that belonged to what it emptied (the cards' costs,
 // plans, repairs, pictures and approvals; the bills' lines, stock and reviews), keeps what belongs to the other
-// group, and names what it will delete before it asks.
+// group, and names what it will delete, in words, before it asks.
 TEST(DataClearing, AShippedGroupLeavesNoOrphansOnTheDemoSet)
 {
     struct Case {
@@ -189,7 +190,7 @@ TEST(DataClearing, AShippedGroupLeavesNoOrphansOnTheDemoSet)
         QList<QPair<const char *, const char *>> kept; // a query and its result
     };
     const Case cases[] = {
-        {"the assets", u"资产数据", u"Equip_FY 3478 条",
+        {"the assets", u"资产数据", u"资产费用 3478 条",
          {QStringLiteral("Equip_FY"), QStringLiteral("Equip_WXJH"), QStringLiteral("Equip_JYJH"), QStringLiteral("Equip_WX"),
           QStringLiteral("Equip_WXD"), QStringLiteral("EquipMentImg"), QStringLiteral("Equip_LSM"), QStringLiteral("OA_FlowAuthList"),
           QStringLiteral("OA_StepLog")},
@@ -197,7 +198,7 @@ TEST(DataClearing, AShippedGroupLeavesNoOrphansOnTheDemoSet)
           {"select count(*) from OA_AuthStep where BillCode<>''", "6"},
           {"select count(*) from JXC_CKCJB", "14"},
           {"select count(*) from JXC_Order", "11"}}},
-        {"the bills", u"单据数据", u"JXC_CKCJB 14 条",
+        {"the bills", u"单据数据", u"仓库库存 14 条",
          {QStringLiteral("JXC_CKCJB"), QStringLiteral("JXC_CKCJBPH"), QStringLiteral("JXC_Order"), QStringLiteral("JXC_OrderCJB"),
           QStringLiteral("JXC_OrderAuth"), QStringLiteral("CW_Cert"), QStringLiteral("CW_CertDetail")},
          {{"select count(*) from OA_AuthStep where DBID in (5101, 6003)", "6"},
@@ -228,6 +229,9 @@ TEST(DataClearing, AShippedGroupLeavesNoOrphansOnTheDemoSet)
         ASSERT_EQ(msg.count(), 2);
         EXPECT_TRUE(msg.calls().at(0).text.contains(QString::fromUtf16(c.announced))) << msg.calls().at(0).text.toStdString();
         EXPECT_TRUE(msg.calls().at(0).text.contains(QStringLiteral("审批记录"))) << msg.calls().at(0).text.toStdString();
+        // Every table by what it holds: no internal table name reaches the administrator.
+        EXPECT_FALSE(msg.calls().at(0).text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << msg.calls().at(0).text.toStdString();
         gDbAdo->CloseDb();
         gDbSys->CloseDb();
         QStringList emptied = c.emptied;

@@ -413,6 +413,43 @@ TEST(SettingsDialog, AFailedMoveOfTheSetsKeepsTheOldWorkFolder)
     }
 }
 
+// The moved set list is rewritten whole or not at all: a row that cannot be rewritten half-way leaves every row
+// naming the old folder (the next start still sees the whole list unmoved), and the administrator is told.
+TEST(SettingsDialog, AMovedSetListIsRewrittenWholeOrNotAtAll)
+{
+    SysSetFixture f;
+    const QString oldWork = f.env.home() + QStringLiteral("/旧目录");
+    const QString newWork = f.env.home() + QStringLiteral("/新目录");
+    const QString list = newWork + QStringLiteral("/Data/dbmng.sys");
+    struct Case {
+        const char *name;
+        const char *trigger; // empty: every row can be rewritten
+        bool moved;
+    } cases[] = {
+        {"every row rewritten", "", true},
+        {"the second row refused", "CREATE TRIGGER stop BEFORE UPDATE ON DBList WHEN OLD.DBName='B' "
+                                   "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(list);
+        for (const char *set : {"A.sys", "B.sys", "C.sys"})
+            ASSERT_TRUE(lwtest::StartupEnv::makeDb(newWork + QLatin1Char('/') + QLatin1String(set),
+                                                   QStringLiteral("CREATE TABLE IF NOT EXISTS T (ID INTEGER PRIMARY KEY);")));
+        ASSERT_TRUE(lwtest::StartupEnv::makeDb(
+            list, QStringLiteral("CREATE TABLE DBList (DBName VARCHAR(50), DBSource VARCHAR(255));"
+                                 "INSERT INTO DBList VALUES ('A', '%1/A.sys'), ('B', '%1/B.sys'), ('C', '%1/C.sys');")
+                          .arg(oldWork)
+                      + QString::fromLatin1(c.trigger)));
+        const QString told = mdlWorkFolder::RelistMovedSets(oldWork, newWork);
+        EXPECT_EQ(told.contains(QStringLiteral("不能改写帐套列表")), !c.moved) << told.toStdString();
+        const QString folder = c.moved ? newWork : oldWork;
+        EXPECT_EQ(lwtest::StartupEnv::query(list, QStringLiteral("select DBName||'|'||DBSource from DBList order by DBName")),
+                  QStringList({QStringLiteral("A|%1/A.sys").arg(folder), QStringLiteral("B|%1/B.sys").arg(folder),
+                               QStringLiteral("C|%1/C.sys").arg(folder)}));
+    }
+}
+
 TEST(SettingsDialog, EveryFolderRowNamesItsOwnKindOfFile)
 {
     SysSetFixture f;
