@@ -88,8 +88,6 @@ public:
     void ProcUserAdd(lw::KeyedTree *tree, int placement);
     // Permission-group mode: a new user who takes his rights from the selected permission group.
     void ProcGroupUserAdd();
-    // User mode: a new folder of users at the top of the tree (a group, which nobody logs in as).
-    void ProcUserFolderAdd();
     bool UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable, bool allow);
     // 重命名 on the holder tree: a user is renamed as a user (his approvals follow him); a folder or a
     // permission group as a group.

@@ -261,61 +261,6 @@ void dlgPerm::ProcGroupUserAdd()
     }
 }
 
-void dlgPerm::ProcUserFolderAdd()
-{
-    if (!gDbAdo || !gDbAdo->IsOpen())
-        return;
-    try {
-        lwfields::dlgInputDB dlg(QApplication::activeWindow() ? QApplication::activeWindow() : this);
-        dlg.Init(QStringLiteral("分组维护"), QString(), QString());
-        dlg.exec();
-        if (dlg.Modal != 1)
-            return;
-        const QString name = dlg.mstrName.trimmed();
-        if (name.isEmpty()) {
-            lw::MsgBox(QStringLiteral("分组名称不能为空！"), lw::vbExclamation);
-            return;
-        }
-        // Folders and users share the table and its names: a folder may not take a user's login name.
-        std::shared_ptr<Recordset> dup = gDbAdo->OpenRsParams(
-            QStringLiteral("Select Count(*) As N From Sys_Users Where Lower(Name)=Lower(?)"), {name});
-        if (!dup)
-            throw std::runtime_error(gDbAdo->GetLastError().toStdString());
-        if (!dup->IsEOF() && dup->Text(QStringLiteral("N")).toInt() > 0) {
-            lw::MsgBox(QStringLiteral("名称[") + name + QStringLiteral("]已经有用户或分组在用，请重新输入！"), lw::vbExclamation);
-            return;
-        }
-        int id = 0;
-        {
-            DbTransaction tx(*gDbAdo);
-            if (!tx.ok())
-                throw std::runtime_error(gDbAdo->GetLastError().toStdString());
-            id = mdlIndex::GetNextID(gDbAdo, QStringLiteral("Sys_Users"), QStringLiteral("ID"));
-            std::shared_ptr<Recordset> last = gDbAdo->OpenRs(
-                QStringLiteral("Select Max(OrderNo) As N From Sys_Users Where ParentID=0"));
-            const int order = last && !last->IsEOF() ? last->Text(QStringLiteral("N")).toInt() + 1 : 1;
-            // Top-level rows are folders: the login refuses them, and the lists of users leave them out. A folder
-            // carries nothing but its name: a top-level row with a code or a password is taken for a user left
-            // there and filed among the users.
-            if (id <= 0
-                || !gDbAdo->ExecParams(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, ParentID, OrderNo, Pwd) "
-                                                      "Values (?, '', ?, 0, ?, '')"),
-                                       {id, name, order})
-                || !tx.commit())
-                throw std::runtime_error(gDbAdo->GetLastError().toStdString());
-        }
-        mdlJxc::AddLogInfoEx(name, QStringLiteral("用户设置"), QStringLiteral("增加分组"), true);
-        QTreeWidgetItem *node = treeUser->addNode(nullptr, mdlIndex::GroupNodeKey(id), name, 1, 2);
-        if (node) {
-            lw::KeyedTree::setNodeTag(node, 0);
-            treeUser->setCurrentItem(node);
-        }
-    } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("ProcUserFolderAdd"), QString(), QString::fromUtf8(e.what()));
-        lw::MsgBox(QStringLiteral("增加分组失败！") + QString::fromUtf8(e.what()), lw::vbExclamation);
-    }
-}
-
 bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable, bool allow)
 {
     if (!tree || !db)
@@ -651,11 +596,10 @@ void dlgPerm::CmdBars_Execute(int id)
     try {
         switch (id) {
         case 1035:
-            // A group in either mode: a permission group, or a folder of users.
             if (m_groupMode)
                 mdlIndex::IndexAdd(treeUser, gDbAdo, 0);
             else
-                ProcUserFolderAdd();
+                ProcUserAdd(treeUser, 1);
             break;
         case 1036:
             if (m_groupMode)

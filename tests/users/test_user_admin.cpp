@@ -151,9 +151,9 @@ TEST_F(UserAdmin, EveryAddedUserCanLogInAndIsListed)
          [](UserAdmin &t, const QString &n, const QString &p) { return t.addInUserList(2, 0, 1, n, p); }},
         {"用户设置, 类似 on the administrator", "like", "pw3",
          [](UserAdmin &t, const QString &n, const QString &p) { return t.addInUserList(8, 2, 1, n, p); }},
-        {"用户权限设置, pop-up 增加用户 on the folder", "popup", "pw4",
+        {"用户权限设置, pop-up 增加分组 on a user", "popup", "pw4",
          [](UserAdmin &t, const QString &n, const QString &p) {
-             return t.addInManager(1, [](dlgPerm &d) { d.CmdBars_Execute(1036); }, n, p);
+             return t.addInManager(2, [](dlgPerm &d) { d.CmdBars_Execute(1035); }, n, p);
          }},
         {"用户权限设置, 增加用户 on the folder", "button", "pw5",
          [](UserAdmin &t, const QString &n, const QString &p) {
@@ -181,79 +181,6 @@ TEST_F(UserAdmin, EveryAddedUserCanLogInAndIsListed)
     EXPECT_FALSE(logsIn(QStringLiteral("用户"), QString()));
 }
 
-
-// 增加分组 of the holder tree's pop-up adds a group in user mode too: a folder of users at the top of the tree,
-// which nobody can log in as and no list of users shows; users are then added into it. A name a user or
-// folder has already (in any case) is refused, and Cancel adds nothing.
-TEST_F(UserAdmin, ThePopUpsAddGroupAddsAFolderOfUsersInUserMode)
-{
-    struct Case {
-        const char *what;
-        const char *name; // nullptr: the dialog is cancelled
-        const char *refusal;
-        bool added;
-    } cases[] = {
-        {"a new folder", "财务组", nullptr, true},
-        {"a user's name in another case", "ADMIN", "名称[ADMIN]已经有用户或分组在用，请重新输入！", false},
-        {"the folder's name again", "财务组", "名称[财务组]已经有用户或分组在用，请重新输入！", false},
-        {"cancelled", nullptr, nullptr, false},
-    };
-    gUsePermGroup = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        perm = std::make_unique<dlgPerm>();
-        perm->Form_Load();
-        QTreeWidgetItem *user = perm->treeUser->node(QStringLiteral("2K"));
-        ASSERT_NE(user, nullptr);
-        perm->treeUser->setCurrentItem(user); // a user selected: the group still goes to the top
-        const QString rowsBefore = env.value(QStringLiteral("Select Count(*) From Sys_Users"));
-        lw::ScriptedMsgBox msg;
-        if (c.refusal)
-            msg.answer(lw::vbOK);
-        const lwtest::ModalRun run = lwtest::driveModal(
-            [&] { perm->CmdBars_Execute(1035); },
-            [&](QWidget *top) {
-                auto *dlg = qobject_cast<lwfields::dlgInputDB *>(top);
-                if (!dlg)
-                    return false;
-                if (!c.name) {
-                    dlg->cmdCancel_Click();
-                    return true;
-                }
-                dlg->txtCode->setText(QStringLiteral("09"));
-                dlg->txtName->setText(QString::fromUtf8(c.name));
-                dlg->cmdOK_Click();
-                return true;
-            },
-            5000);
-        EXPECT_EQ(run.shownClass, QStringLiteral("lwfields::dlgInputDB"));
-        EXPECT_FALSE(run.forced);
-        if (c.refusal) {
-            ASSERT_EQ(msg.count(), 1);
-            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.refusal));
-        } else {
-            EXPECT_EQ(msg.count(), 0);
-        }
-        if (!c.added) {
-            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Users")), rowsBefore);
-            continue;
-        }
-        const QString id = env.value(QStringLiteral("Select ID From Sys_Users Where Name=?"), {QString::fromUtf8(c.name)});
-        // Nothing but a name: a top-level row with a code is filed among the users as one left there.
-        EXPECT_EQ(env.firstRow(QStringLiteral("Select ParentID, Code, Pwd From Sys_Users Where ID=") + id), QStringLiteral("0||"));
-        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From v_Sys_Users Where ID=") + id), QStringLiteral("0"));
-        QTreeWidgetItem *node = perm->treeUser->node(id + QLatin1Char('K'));
-        ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->parent(), nullptr);
-        EXPECT_FALSE(logsIn(QString::fromUtf8(c.name), QString()));
-        EXPECT_EQ(env.value(QStringLiteral("Select ParentID From Sys_Users Where ID=") + id), QStringLiteral("0"));
-        // A user added into the new folder is filed there and logs in.
-        ASSERT_TRUE(addInManager(id.toInt(), [](dlgPerm &d) { d.tbrTop_ButtonClick(QStringLiteral("AddUser")); },
-                                 QStringLiteral("cw1"), QStringLiteral("pw")));
-        EXPECT_EQ(env.value(QStringLiteral("Select ParentID From Sys_Users Where Name='cw1'")), id);
-        EXPECT_TRUE(logsIn(QStringLiteral("cw1"), QStringLiteral("pw")));
-    }
-}
 
 // The rights mode box says whose rights change before the change is made; Cancel leaves the mode and the
 // box as they were.
