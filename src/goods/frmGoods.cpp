@@ -647,15 +647,18 @@ void frmGoods::showStockCost(const QStringList &userCKNames)
     const lwgoods::GoodsStatement st = lwgoods::BuildStockCostStatement(userCKNames);
     const auto rs = mDbAdo->OpenRsParams(st.sql, st.params);
     if (!rs) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("LoadMainRSToGrid"), QStringLiteral("strSql=") + st.sql, mDbAdo->GetLastError());
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadMainRSToGrid"), QStringLiteral("strSql=") + st.sql,
+                              mDbAdo->GetLastError());
         status(QStringLiteral("成本金额未能读取：") + mDbAdo->GetLastError());
         return;
     }
     QHash<QString, double> cost;
     for (; !rs->IsEOF(); rs->MoveNext())
-        cost.insert(rs->Fields(QStringLiteral("CLCode")).Text(), lwconv::leadingNumber(rs->Fields(QStringLiteral("SumCost")).Text()));
+        cost.insert(rs->Fields(QStringLiteral("CLCode")).Text(),
+                    lwconv::leadingNumber(rs->Fields(QStringLiteral("SumCost")).Text()));
     for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
-        grdPage->setCellValue(r, costCol, lwconv::roundHalfEvenTo(cost.value(grdPage->textMatrix(r, codeCol)), gMoneyLen));
+        grdPage->setCellValue(r, costCol,
+                              lwconv::roundHalfEvenTo(cost.value(grdPage->textMatrix(r, codeCol)), gMoneyLen));
 }
 
 bool frmGoods::SortByHeading(int col)

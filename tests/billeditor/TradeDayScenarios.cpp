@@ -259,12 +259,13 @@ void scenarioTypedBillDate(BillEditorEnv &env)
 
 void scenarioReceiptHandler(BillEditorEnv &env)
 {
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, BillMan) Values (901, 'C9', '客户丙', '业务员甲'), "
-                                        "(902, 'C10', '客户丁', '  ')")));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, BillMan) Values (901, 'C9', '客户丙', '业务员甲'), "
+                       "(902, 'C10', '客户丁', '  ')")));
     struct Case {
         const char *what;
         const char *customer;
-        bool byEnter;        // typed and completed with Enter, else chosen in the drop-down
+        bool byEnter; // typed and completed with Enter, else chosen in the drop-down
         const char *handler; // "" = the clerk's default stays
     } cases[] = {
         {"a customer without a handler, chosen in the list", "客户乙", false, ""},
@@ -290,7 +291,8 @@ void scenarioReceiptHandler(BillEditorEnv &env)
         ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InAccount"), QStringLiteral("现金")));
         ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("RealSFMoney"), QStringLiteral("10")));
         ASSERT_TRUE(tdSave(*d));
-        EXPECT_EQ(env.value(QStringLiteral("Select EmpMan From JXC_SFB Where Code = ? And Customer = ?"), {d->Order()->Code, customer}),
+        EXPECT_EQ(env.value(QStringLiteral("Select EmpMan From JXC_SFB Where Code = ? And Customer = ?"),
+                            {d->Order()->Code, customer}),
                   handler);
     }
 }

@@ -182,15 +182,17 @@ TEST_F(GoodsBomImport, TheListShowsTheCostAmountOfEachItemsStock)
         return;
     ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
     ASSERT_TRUE(env.exec(QStringLiteral("Delete From JXC_CKCJB")));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit, CostPrice) Values "
-                                        "(11, 'P1', '电钻', 1, '台', 9), (12, 'P2', '电锤', 1, '台', 20), (13, 'P3', '扳手', 1, '把', 5)")));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, CostPrice) Values "
-                                        "(1, '主仓库', 'P1', 3, 10), (2, '配件仓', 'P1', 2, 12.5), (3, '主仓库', 'P3', 0, 5)")));
+    ASSERT_TRUE(env.exec(QStringLiteral(
+        "Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit, CostPrice) Values "
+        "(11, 'P1', '电钻', 1, '台', 9), (12, 'P2', '电锤', 1, '台', 20), (13, 'P3', '扳手', 1, '把', 5)")));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, CostPrice) Values "
+                       "(1, '主仓库', 'P1', 3, 10), (2, '配件仓', 'P1', 2, 12.5), (3, '主仓库', 'P3', 0, 5)")));
     const struct {
         const char *name;
-        bool admin;             // Admin's rights loaded; else none (cost prices denied)
+        bool admin; // Admin's rights loaded; else none (cost prices denied)
         const char *warehouses; // the user's warehouses as the login lists them; empty: all
-        const char *costs;      // P1|P2|P3, or "hidden"
+        const char *costs; // P1|P2|P3, or "hidden"
     } cases[] = {
         {"every warehouse", true, "", "55|0|0"},
         {"a user who sees the main warehouse only", true, "'主仓库'", "30|0|0"},
@@ -220,7 +222,8 @@ TEST_F(GoodsBomImport, TheListShowsTheCostAmountOfEachItemsStock)
             for (int r = g.fixedRows(); r < g.rows(); ++r)
                 if (g.textMatrix(r, g.colIndex(u"Code")) == QLatin1String(code))
                     shown << QString::number(g.numberMatrix(r, cost));
-        EXPECT_EQ(g.colHidden(cost) ? QStringLiteral("hidden") : shown.join(QLatin1Char('|')), QString::fromUtf8(c.costs));
+        EXPECT_EQ(g.colHidden(cost) ? QStringLiteral("hidden") : shown.join(QLatin1Char('|')),
+                  QString::fromUtf8(c.costs));
         w->close();
     }
     mdlSystem::ClearUserPerm();

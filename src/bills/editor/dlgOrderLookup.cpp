@@ -48,10 +48,9 @@ struct PartnerFill {
 };
 
 // The contact fields a chosen customer or vendor gives the header, in order.
-constexpr PartnerFill kCustomerFill[] = {{"JHAddress", "CorpAddress"}, {"LinkMan", "LinkMan"},
-                                         {"LinkCall", "Phone"},        {"Custom1", "CrmCust1"},
-                                         {"Custom2", "CrmCust2"},      {"EmpMan", "BillMan", true},
-                                         {"CorpFax", "CorpFax"},       {"CustomerCode", "Code"}};
+constexpr PartnerFill kCustomerFill[] = {
+    {"JHAddress", "CorpAddress"}, {"LinkMan", "LinkMan"},      {"LinkCall", "Phone"},  {"Custom1", "CrmCust1"},
+    {"Custom2", "CrmCust2"},      {"EmpMan", "BillMan", true}, {"CorpFax", "CorpFax"}, {"CustomerCode", "Code"}};
 constexpr PartnerFill kVendorFill[] = {{"LinkMan", "LinkMan"}, {"LinkCall", "CorpTel"},        {"HeadShip", "HeadShip"},
                                        {"CorpFax", "CorpFax"}, {"CorpAddress", "CorpAddress"}, {"CustomerCode", "Code"}};
 
