@@ -70,8 +70,8 @@ struct PickerOpeners {
     std::function<bool(QWidget *host, int msgId, qint64 groupId, const QString &table, int allRights)> treeSel;
     std::function<bool(QWidget *host)> goods; // the goods catalogue; the choice comes back through SetMtl
     // The master record of an entry form (an asset, an employee, a customer ...), by the master table; false
-    // when there is no picker for that table.
-    std::function<bool(QWidget *host, const QString &masterTable)> masterRecord;
+    // when there is no picker for that table. The condition narrows the list of assets (empty: every card).
+    std::function<bool(QWidget *host, const QString &masterTable, const QString &assetCondition)> masterRecord;
     std::function<TypeSetChoice(const TypeSetRequest &request)> typeSet;
     // The code-list id of a field name; unset: mdlSystem::GetTypeListID (which may ask to create a
     // missing list); 0 when none.

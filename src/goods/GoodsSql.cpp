@@ -107,6 +107,20 @@ GoodsStatement BuildGoodsListStatement(const GoodsListState &s, const GoodsCondi
     return st;
 }
 
+GoodsStatement BuildStockCostStatement(const QStringList &userCKNames)
+{
+    GoodsStatement st;
+    st.sql = QStringLiteral("Select CLCode, Sum(Amount * CostPrice) As SumCost From JXC_CKCJB");
+    if (!userCKNames.isEmpty()) {
+        st.sql += QStringLiteral(" Where CKName In (") + placeholders(userCKNames.size()) + QLatin1Char(')');
+        for (const QString &n : userCKNames)
+            st.params << n;
+    }
+    st.sql += QStringLiteral(" Group By CLCode");
+    st.ok = true;
+    return st;
+}
+
 GoodsSearchResult BuildSearchCond(const GoodsSearchBar &bar)
 {
     GoodsSearchResult r;

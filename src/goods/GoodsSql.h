@@ -48,6 +48,11 @@ struct GoodsListState {
 // The list statement (LoadMainRSToGrid). A condition that begins with "and" has the word dropped.
 GoodsStatement BuildGoodsListStatement(const GoodsListState &s, const GoodsCondition &condition);
 
+// The cost amount of every goods item's stock (quantity x the stock row's cost, summed over the warehouses the
+// user may see; all when `userCKNames` is empty): rows of CLCode and SumCost. The catalogue row itself holds
+// no stock, so its list shows this.
+GoodsStatement BuildStockCostStatement(const QStringList &userCKNames);
+
 // The search bar as the window reads it.
 struct GoodsSearchBar {
     int sqlKind = 1;           // 0 date range, 1 text or list

@@ -4,6 +4,7 @@
 #include "core/LogCategories.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "core/mdlIcons.h"
 #include "core/mdlReg.h"
@@ -42,6 +43,7 @@
 #include <QDateEdit>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -625,6 +627,7 @@ bool frmGoods::LoadMainRSToGrid(const QString &sqlCond, const QVariantList &para
     {
         const QSignalBlocker block(grdPage);
         mdlGridEx::LoadGridByRs(grdPage, rs, true, 0, false);
+        showStockCost(s.userCKNames);
         if (!m_sortKey.isEmpty())
             grdPage->setSortIndicator(grdPage->colIndex(m_sortKey), m_sortAscending);
         if (grdPage->rows() > grdPage->fixedRows())
@@ -633,6 +636,29 @@ bool frmGoods::LoadMainRSToGrid(const QString &sqlCond, const QVariantList &para
     status(QStringLiteral("共 %1 种商品").arg(grdPage->rows() - grdPage->fixedRows()));
     grdPage_AfterRowColChange(-1, grdPage->row());
     return true;
+}
+
+void frmGoods::showStockCost(const QStringList &userCKNames)
+{
+    const int costCol = grdPage->colIndex(u"SumCost");
+    const int codeCol = grdPage->colIndex(u"Code");
+    if (costCol < 0 || codeCol < 0 || grdPage->colHidden(costCol) || grdPage->rows() <= grdPage->fixedRows())
+        return;
+    const lwgoods::GoodsStatement st = lwgoods::BuildStockCostStatement(userCKNames);
+    const auto rs = mDbAdo->OpenRsParams(st.sql, st.params);
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadMainRSToGrid"), QStringLiteral("strSql=") + st.sql,
+                              mDbAdo->GetLastError());
+        status(QStringLiteral("成本金额未能读取：") + mDbAdo->GetLastError());
+        return;
+    }
+    QHash<QString, double> cost;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        cost.insert(rs->Fields(QStringLiteral("CLCode")).Text(),
+                    lwconv::leadingNumber(rs->Fields(QStringLiteral("SumCost")).Text()));
+    for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
+        grdPage->setCellValue(r, costCol,
+                              lwconv::roundHalfEvenTo(cost.value(grdPage->textMatrix(r, codeCol)), gMoneyLen));
 }
 
 bool frmGoods::SortByHeading(int col)

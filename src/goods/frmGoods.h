@@ -86,6 +86,9 @@ public:
     // ---- loading and the tree
     void Form_Load();
     bool LoadMainRSToGrid(const QString &sqlCond, const QVariantList &params = {});
+    // The 成本金额 column of the loaded rows: the cost amount of each item's stock, which the catalogue row
+    // itself does not hold.
+    void showStockCost(const QStringList &userCKNames);
     void treeGroup_NodeClick(QTreeWidgetItem *node);
     bool FindGridRow(lw::ui::FlexGrid *grid, const QString &colKey, const QString &value);
     void ShowGoodsPicker(lw::ui::FlexGrid *grid);

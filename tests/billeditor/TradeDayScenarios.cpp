@@ -5,6 +5,7 @@
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
 #include "core/mdlAccountParm.h"
+#include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "goods/clsMtl.h"
@@ -253,6 +254,46 @@ void scenarioTypedBillDate(BillEditorEnv &env)
             day = day.left(10);
         EXPECT_EQ(stored, *c.stored ? QStringList{QString::fromUtf8(c.stored)} : QStringList());
         d->SetChanged(false);
+    }
+}
+
+void scenarioReceiptHandler(BillEditorEnv &env)
+{
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, BillMan) Values (901, 'C9', '客户丙', '业务员甲'), "
+                       "(902, 'C10', '客户丁', '  ')")));
+    struct Case {
+        const char *what;
+        const char *customer;
+        bool byEnter; // typed and completed with Enter, else chosen in the drop-down
+        const char *handler; // "" = the clerk's default stays
+    } cases[] = {
+        {"a customer without a handler, chosen in the list", "客户乙", false, ""},
+        {"a customer without a handler, typed and completed with Enter", "客户乙", true, ""},
+        {"a customer whose handler is blank", "客户丁", false, ""},
+        {"a customer with a handler of his own", "客户丙", false, "业务员甲"},
+        {"a customer with a handler of his own, by Enter", "客户丙", true, "业务员甲"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(81);
+        ASSERT_TRUE(d);
+        ASSERT_EQ(bedHeader(*d, QStringLiteral("EmpMan")), gCurUserName);
+        const QString customer = QString::fromUtf8(c.customer);
+        if (c.byEnter) {
+            ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("Customer"), customer));
+            ASSERT_TRUE(d->HeaderEnter(QStringLiteral("Customer")));
+        } else {
+            ASSERT_TRUE(tdChoose(*d, QStringLiteral("Customer"), customer));
+        }
+        const QString handler = *c.handler ? QString::fromUtf8(c.handler) : gCurUserName;
+        EXPECT_EQ(bedHeader(*d, QStringLiteral("EmpMan")), handler);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InAccount"), QStringLiteral("现金")));
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("RealSFMoney"), QStringLiteral("10")));
+        ASSERT_TRUE(tdSave(*d));
+        EXPECT_EQ(env.value(QStringLiteral("Select EmpMan From JXC_SFB Where Code = ? And Customer = ?"),
+                            {d->Order()->Code, customer}),
+                  handler);
     }
 }
 

@@ -13,5 +13,8 @@ void scenarioStockTakeTypedCode(BillEditorEnv &env);
 void scenarioIssueCosts(BillEditorEnv &env);
 // A bill date typed in the header is the date stored; a text that is no date stops the save with the reason.
 void scenarioTypedBillDate(BillEditorEnv &env);
+// A receipt of money keeps its handler (the clerk, by default) when its customer is chosen, unless the customer
+// has a handler of his own; the handler shown is the one stored.
+void scenarioReceiptHandler(BillEditorEnv &env);
 
 } // namespace lwtest

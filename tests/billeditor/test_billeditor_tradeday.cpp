@@ -29,4 +29,11 @@ TEST(BillTradeDay, TypedBillDateIsStoredOrRefused)
     lwtest::scenarioTypedBillDate(env);
 }
 
+TEST(BillTradeDay, AReceiptKeepsItsHandlerUnlessTheCustomerBringsHisOwn)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioReceiptHandler(env);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "EditorEnv.h"
 
 #include "fields/mdlControlLists.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "records/editor/EditorLines.h"
 #include "users/mdlSystemSession.h"
 
@@ -211,6 +212,54 @@ TEST_F(CardEntry, ACardScrappedWhileItsFormWasOpenIsNotChanged)
 TEST_F(AssetEntry, AScrappedCardTakesPartInNoMovement)
 {
     lwtest::ScrappedCardMovementScenario();
+}
+
+// The asset picker of a record's own card (选择设备) leaves scrapped cards out where the record needs a card in
+// service: a repair, and a movement opened to add.
+TEST_F(AssetEntry, TheOwnCardPickerOfARepairOrAMovementListsNoScrappedCard)
+{
+    ASSERT_TRUE(
+        env.acct.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, UseState, DelFlag) Values "
+                                     "(61, 0, 'ZC61', '车床', '完好', 0), (62, 0, 'ZC62', '铣床', '已报废', 1), "
+                                     "(63, 0, 'ZC63', '钻床', '完好', Null)")));
+    mdlDoc::RegisterPickers();
+    QStringList conditions;
+    mdlDoc::SetPickerRunnerForTests([&conditions](const QList<lwcore::SetupCall> &calls, QWidget *) {
+        for (const lwcore::SetupCall &call : calls)
+            if (call.member == QLatin1String("SetSqlCont"))
+                conditions << call.args.value(0).toString();
+    });
+    const struct {
+        const char *name;
+        int type;
+        const char *table;
+        const char *listed;
+    } cases[] = {
+        {"repair", 6003, "Equip_WX", "ZC61,ZC63"},
+        {"issue", 6027, "Equip_IOM", "ZC61,ZC63"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        conditions.clear();
+        dlgInputEx d;
+        d.Init(2, c.type, -1, nullptr,
+               gDbAdo->OpenRs(QStringLiteral("Select * From %1 Where ID= -1").arg(QLatin1String(c.table))), QString(),
+               nullptr, QStringLiteral("EquipMent"), 0);
+        ASSERT_TRUE(d.Open());
+        ASSERT_TRUE(d.cmdSelObj->isVisibleTo(&d));
+        EXPECT_EQ(d.cmdSelObj->text(), QStringLiteral("选择设备"));
+        d.cmdSelObj->click();
+        ASSERT_EQ(conditions.size(), 1) << "选择设备 opens the asset picker once";
+        const QString cond = conditions.first().trimmed().isEmpty() ? QStringLiteral("1=1") : conditions.first();
+        EXPECT_EQ(
+            env.acct.value(
+                QStringLiteral("Select Group_Concat(Code) From (Select Code From EquipMent Where ID In (61, 62, 63) "
+                               "And (%1) Order By Code)")
+                    .arg(cond)),
+            QString::fromLatin1(c.listed));
+        d.CancelEdit();
+    }
+    mdlDoc::SetPickerRunnerForTests({});
 }
 
 TEST_F(AssetEntry, TransferAndScrappingCheckBoxes)

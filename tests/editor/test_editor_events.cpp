@@ -758,7 +758,7 @@ TEST_F(EditorEvents, EnterInTheBarCodeBoxPressesNoButtonOfTheForm)
     ASSERT_TRUE(d.cmdSelObj->isVisibleTo(&d));
     int picked = 0;
     auto saved = mdlControl::Pickers().masterRecord;
-    mdlControl::Pickers().masterRecord = [&picked](QWidget *, const QString &) {
+    mdlControl::Pickers().masterRecord = [&picked](QWidget *, const QString &, const QString &) {
         ++picked;
         return true;
     };

@@ -1,6 +1,7 @@
 // The catalogue's BOM tool bar "导入": goods lines come into the BOM grid through the shared import dialog
 // (grid type 154), only for a current, unaudited goods item, and lines that arrive that way count as an
-// unsaved change of the BOM. Also the goods count under the grid after an add.
+// unsaved change of the BOM. Also the goods count under the grid after an add, and the cost amount of each
+// listed item's stock.
 #include "../fixtures/MessageGuard.h"
 #include "GoodsEnv.h"
 
@@ -16,6 +17,8 @@
 #include "grid/mdlGridCache.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "core/mdlSession.h"
+#include "users/mdlSystemPerm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -169,6 +172,64 @@ TEST_F(GoodsBomImport, TheGoodsCountFollowsAnAdd)
         EXPECT_EQ(w->lblStatus->text(), QString::fromUtf8(c.count));
     }
     mdlRpt::SetEditorRunnerForTests({});
+}
+
+// The list's 成本金额 is the cost of the item's stock: quantity times the stock row's cost in every warehouse the
+// user may see (the catalogue row holds no stock of its own).
+TEST_F(GoodsBomImport, TheListShowsTheCostAmountOfEachItemsStock)
+{
+    if (!ready())
+        return;
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From JXC_CKCJB")));
+    ASSERT_TRUE(env.exec(QStringLiteral(
+        "Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit, CostPrice) Values "
+        "(11, 'P1', '电钻', 1, '台', 9), (12, 'P2', '电锤', 1, '台', 20), (13, 'P3', '扳手', 1, '把', 5)")));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, CostPrice) Values "
+                       "(1, '主仓库', 'P1', 3, 10), (2, '配件仓', 'P1', 2, 12.5), (3, '主仓库', 'P3', 0, 5)")));
+    const struct {
+        const char *name;
+        bool admin; // Admin's rights loaded; else none (cost prices denied)
+        const char *warehouses; // the user's warehouses as the login lists them; empty: all
+        const char *costs; // P1|P2|P3, or "hidden"
+    } cases[] = {
+        {"every warehouse", true, "", "55|0|0"},
+        {"a user who sees the main warehouse only", true, "'主仓库'", "30|0|0"},
+        {"a user denied the cost prices", false, "", "hidden"},
+    };
+    const QString saved = gUserCKList;
+    const int savedId = gCurUserID;
+    const QString savedName = gCurUserName;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlSystem::ClearUserPerm();
+        if (c.admin) {
+            gCurUserID = 2;
+            gCurUserName = QStringLiteral("Admin");
+            ASSERT_TRUE(mdlSystem::LoadUserPermAll(0));
+        }
+        gUserCKList = QString::fromUtf8(c.warehouses);
+        auto w = std::make_unique<frmGoods>();
+        w->Init(0, nullptr, nullptr);
+        w->Form_Load();
+        ASSERT_TRUE(w->LoadMainRSToGrid(QString()));
+        lw::ui::FlexGrid &g = *w->grdPage;
+        const int cost = g.colIndex(u"SumCost");
+        ASSERT_GT(cost, 0);
+        QStringList shown;
+        for (const char *code : {"P1", "P2", "P3"})
+            for (int r = g.fixedRows(); r < g.rows(); ++r)
+                if (g.textMatrix(r, g.colIndex(u"Code")) == QLatin1String(code))
+                    shown << QString::number(g.numberMatrix(r, cost));
+        EXPECT_EQ(g.colHidden(cost) ? QStringLiteral("hidden") : shown.join(QLatin1Char('|')),
+                  QString::fromUtf8(c.costs));
+        w->close();
+    }
+    mdlSystem::ClearUserPerm();
+    gUserCKList = saved;
+    gCurUserID = savedId;
+    gCurUserName = savedName;
 }
 
 } // namespace

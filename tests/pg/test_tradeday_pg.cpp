@@ -29,4 +29,11 @@ TEST(BillTradeDayPg, TypedBillDateIsStoredOrRefused)
     lwtest::scenarioTypedBillDate(env);
 }
 
+TEST(BillTradeDayPg, AReceiptKeepsItsHandlerUnlessTheCustomerBringsHisOwn)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioReceiptHandler(env);
+}
+
 } // namespace

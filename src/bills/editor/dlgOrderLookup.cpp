@@ -42,12 +42,15 @@ QString lookupText(Recordset &rs, const char *name)
 struct PartnerFill {
     const char *field;   // header field
     const char *column;  // column of the partner row
+    // The field keeps what it holds when the partner has nothing there: a customer without a handler of his
+    // own leaves the bill's handler (the clerk, by default) rather than emptying it.
+    bool keepWhenEmpty = false;
 };
 
 // The contact fields a chosen customer or vendor gives the header, in order.
-constexpr PartnerFill kCustomerFill[] = {{"JHAddress", "CorpAddress"}, {"LinkMan", "LinkMan"}, {"LinkCall", "Phone"},
-                                         {"Custom1", "CrmCust1"},      {"Custom2", "CrmCust2"}, {"EmpMan", "BillMan"},
-                                         {"CorpFax", "CorpFax"},       {"CustomerCode", "Code"}};
+constexpr PartnerFill kCustomerFill[] = {
+    {"JHAddress", "CorpAddress"}, {"LinkMan", "LinkMan"},      {"LinkCall", "Phone"},  {"Custom1", "CrmCust1"},
+    {"Custom2", "CrmCust2"},      {"EmpMan", "BillMan", true}, {"CorpFax", "CorpFax"}, {"CustomerCode", "Code"}};
 constexpr PartnerFill kVendorFill[] = {{"LinkMan", "LinkMan"}, {"LinkCall", "CorpTel"},        {"HeadShip", "HeadShip"},
                                        {"CorpFax", "CorpFax"}, {"CorpAddress", "CorpAddress"}, {"CustomerCode", "Code"}};
 
@@ -78,9 +81,12 @@ bool dlgOrder::FillFromPartner(bool vendor)
     mbLoaded = false;
     if (mCtrlItems) {
         auto apply = [&](const PartnerFill *begin, const PartnerFill *end) {
-            for (const PartnerFill *f = begin; f != end; ++f)
-                if (lwfields::ControlItem *c = mCtrlItems->GetItem(QLatin1String(f->field)))
-                    c->SetText(lookupText(*rs, f->column));
+            for (const PartnerFill *f = begin; f != end; ++f) {
+                lwfields::ControlItem *c = mCtrlItems->GetItem(QLatin1String(f->field));
+                const QString value = lookupText(*rs, f->column);
+                if (c && !(f->keepWhenEmpty && value.trimmed().isEmpty()))
+                    c->SetText(value);
+            }
         };
         if (vendor)
             apply(std::begin(kVendorFill), std::end(kVendorFill));

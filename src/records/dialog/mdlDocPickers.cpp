@@ -312,10 +312,10 @@ void RegisterPickers()
         ShowGoodsSel(host, 1);
         return true;
     };
-    p.masterRecord = [](QWidget *host, const QString &masterTable) {
+    p.masterRecord = [](QWidget *host, const QString &masterTable, const QString &assetCondition) {
         const QString t = masterTable.toLower();
         if (t == QLatin1String("equipment"))
-            ShowEquipSel(host, 0, QString());
+            ShowEquipSel(host, 0, assetCondition);
         else if (t == QLatin1String("rs_employee"))
             ShowEmpSel(host, 0);
         else if (t == QLatin1String("pub_customer"))

@@ -126,6 +126,11 @@ bool MovesAssets(int gridType)
     }
 }
 
+bool NamesLiveAssetOnly(int gridType)
+{
+    return MovesAssets(gridType) || gridType == 6003;
+}
+
 QString NotScrappedCondition()
 {
     return QStringLiteral(" (DelFlag=0 Or DelFlag Is Null) ");

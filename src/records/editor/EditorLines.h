@@ -54,6 +54,10 @@ double IssueStock(int gridType, double amount, double amountIn, double amountOut
 // card takes part in none of them.
 bool MovesAssets(int gridType);
 
+// The record types whose own asset (the record's object) must be a card still in service: the movements and
+// the repair record (6003).
+bool NamesLiveAssetOnly(int gridType);
+
 // The condition of the asset picker that leaves scrapped cards out.
 QString NotScrappedCondition();
 

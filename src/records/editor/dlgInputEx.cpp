@@ -254,7 +254,7 @@ void dlgInputEx::buildForm()
         // SetControlText for "objid".
         mstrCurField = QStringLiteral("objid");
         const auto &pick = mdlControl::Pickers().masterRecord;
-        if (!pick || !pick(this, mstrTableGroup))
+        if (!pick || !pick(this, mstrTableGroup, ObjectAssetCondition()))
             mdlSystem::ShowNotProvided(cmdSelObj->text());
     });
     connect(chkCheckCode, &QCheckBox::clicked, this, [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });

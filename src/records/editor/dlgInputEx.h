@@ -217,6 +217,9 @@ public:
     // The condition of the asset picker of the lines (" ID <>..." for a disposal, the source department of a
     // transfer as a quoted text); empty: all assets.
     QString LinesAssetCondition() const;
+    // The condition of the asset picker of the record's own asset (选择设备): scrapped cards left out where the
+    // record type needs a card in service; empty: all assets.
+    QString ObjectAssetCondition() const;
     // A goods line into the lines grid (the editor keeps its own copy), unless its code is listed.
     bool InsertMtl(const std::shared_ptr<clsMtl> &line, bool bAddRow);
     bool InsertMtl(lwfields::PickedGoods &goods) override;

@@ -234,10 +234,10 @@ void dlgInputEx::onButtonClick(lwfields::ControlItem *item, const QString &n)
         const lweditor::ObjectPicker picker = lweditor::ObjectPickerFor(mlngGridType);
         const auto &master = mdlControl::Pickers().masterRecord;
         if (picker.recordType == 5011)
-            mdlDoc::ShowEquipSel(this, 0, lweditor::MovesAssets(mlngGridType) ? lweditor::NotScrappedCondition() : QString());
+            mdlDoc::ShowEquipSel(this, 0, ObjectAssetCondition());
         else if (picker.kind == 2)
             mdlDoc::ShowCustomerSel(this, 0, QString());
-        else if (!master || !master(this, mstrTableGroup))
+        else if (!master || !master(this, mstrTableGroup, ObjectAssetCondition()))
             mdlSystem::ShowNotProvided(QStringLiteral("选择对象"));
     } else if (n == QLatin1String("filepathopen")) {
         // The record's own file: found where the system keeps it, or rebuilt from its stored bytes.
@@ -537,6 +537,13 @@ void dlgInputEx::ProcPropButton(const QString &key)
         const QString tpl = mdlRptRules::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFileName);
         mdlRpt::PrintPreviewGrid(mlngGridTypeC, grdPage, mlngMsgID, tpl);
     }
+}
+
+QString dlgInputEx::ObjectAssetCondition() const
+{
+    // The card a movement or a repair is about is a card still in service: every movement refuses a scrapped
+    // one, and a scrapped card is repaired no more.
+    return lweditor::NamesLiveAssetOnly(mlngGridType) ? lweditor::NotScrappedCondition() : QString();
 }
 
 QString dlgInputEx::LinesAssetCondition() const
