@@ -119,6 +119,16 @@ protected:
         ASSERT_TRUE(w.ProcOpenFile());
     }
 
+    // A file that is no backup of any kind.
+    QString junkFile()
+    {
+        const QString junk = env.home() + QStringLiteral("/junk.bak");
+        QFile f(junk);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a dump");
+        return junk;
+    }
+
     lwtest::StartupEnv env;
     QString managerName;
     QStringList made;
@@ -400,12 +410,7 @@ TEST_F(ServerSets, ARestoreThatFailsLeavesTheDatabaseAsItWas)
         auto db = lwtest::openPgDatabase(code);
         ASSERT_TRUE(db && db->ExecSql(QStringLiteral("Update Sys_Info Set Cont='原样' Where Code='CorpName'")));
     }
-    const QString junk = env.home() + QStringLiteral("/junk.bak");
-    {
-        QFile f(junk);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a dump");
-    }
+    const QString junk = junkFile();
     struct Case {
         const char *name;
         QString file;
@@ -432,48 +437,55 @@ TEST_F(ServerSets, ARestoreThatFailsLeavesTheDatabaseAsItWas)
         ASSERT_TRUE(rs && !rs->IsEOF());
         EXPECT_EQ(rs->Text(QStringLiteral("Cont")), QStringLiteral("原样"));
     }
-    {
-        // An import as another set says in Chinese why nothing was made: a file that is no server backup,
-        // and a backup the server could not finish reading (its data spoilt); the tools' English goes to the log.
-        const QString cut = env.home() + QStringLiteral("/cut.bak");
-        {
-            // Enough data that the backup's data blocks lie behind its list of contents.
-            auto db = lwtest::openPgDatabase(code);
-            ASSERT_TRUE(db && db->ExecSql(QStringLiteral("Create Table lw_fill (x Text)")));
-            ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into lw_fill Select md5(g::text) From generate_series(1, 20000) g")));
-        }
-        ASSERT_EQ(mdlSystem::DBBackupDatabase(cut, code, lwtest::openPgDatabase(code)), QString());
-        {
-            // The header and its list stay readable; the data behind them is spoilt.
-            QFile f(cut);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            const qint64 size = f.size();
-            ASSERT_TRUE(f.seek(size - size / 8));
-            ASSERT_EQ(f.write(QByteArray(size / 8, 'x')), size / 8);
-        }
-        struct Import {
-            const char *name;
-            QString file;
-            const char *says;
-        } imports[] = {
-            {"not a dump", junk, "不是网络版帐套的备份文件"},
-            {"spoilt data", cut, "没能把备份文件"},
-        };
-        for (const Import &c : imports) {
-            SCOPED_TRACE(c.name);
-            const QString as = lwtest::uniquePgName(QStringLiteral("imp")).toLower();
-            made << as;
-            const QString why = store.importFrom(c.file, as);
-            EXPECT_TRUE(why.contains(QString::fromUtf8(c.says))) << why.toStdString();
-            EXPECT_FALSE(why.contains(QStringLiteral("pg_restore"))) << why.toStdString();
-            EXPECT_FALSE(mdlServer::IsExistDb(as));
-        }
-    }
     // Codes that are not names never reach the server.
     for (const char *bad : {"a b", "x;drop", "帐套"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(store.create(QString::fromUtf8(bad)), mdlAccountSets::SetCodeRefusalText());
         EXPECT_EQ(store.importFrom(junk, QString::fromUtf8(bad)), mdlAccountSets::SetCodeRefusalText());
+    }
+}
+
+// An import as another set says in Chinese why nothing was made: a file that is no server backup, and a
+// backup the server could not finish reading (its data spoilt); the tools' English goes to the log.
+TEST_F(ServerSets, AnImportThatFailsSaysWhyInChineseAndMakesNoSet)
+{
+    const QString code = lwtest::uniquePgName(QStringLiteral("keep")).toLower();
+    made << code;
+    mdlAccountSets::ServerSetStore store(gDBSource);
+    ASSERT_EQ(store.create(code), QString());
+    const QString junk = junkFile();
+    const QString cut = env.home() + QStringLiteral("/cut.bak");
+    {
+        // Enough data that the backup's data blocks lie behind its list of contents.
+        auto db = lwtest::openPgDatabase(code);
+        ASSERT_TRUE(db && db->ExecSql(QStringLiteral("Create Table lw_fill (x Text)")));
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into lw_fill Select md5(g::text) From generate_series(1, 20000) g")));
+    }
+    ASSERT_EQ(mdlSystem::DBBackupDatabase(cut, code, lwtest::openPgDatabase(code)), QString());
+    {
+        // The header and its list stay readable; the data behind them is spoilt.
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        ASSERT_TRUE(f.seek(size - size / 8));
+        ASSERT_EQ(f.write(QByteArray(size / 8, 'x')), size / 8);
+    }
+    struct Import {
+        const char *name;
+        QString file;
+        const char *says;
+    } imports[] = {
+        {"not a dump", junk, "不是网络版帐套的备份文件"},
+        {"spoilt data", cut, "没能把备份文件"},
+    };
+    for (const Import &c : imports) {
+        SCOPED_TRACE(c.name);
+        const QString as = lwtest::uniquePgName(QStringLiteral("imp")).toLower();
+        made << as;
+        const QString why = store.importFrom(c.file, as);
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.says))) << why.toStdString();
+        EXPECT_FALSE(why.contains(QStringLiteral("pg_restore"))) << why.toStdString();
+        EXPECT_FALSE(mdlServer::IsExistDb(as));
     }
 }
 
