@@ -1,6 +1,7 @@
 #include "FaultRun.h"
 
 #include "BuildPaths.h"
+#include "FileCopy.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
