@@ -28,6 +28,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/RegistryStore.h"
+#include "platform/print/PrintTarget.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -274,6 +275,9 @@ int faultChildServe()
     using FaultReload = void (*)();
     const auto reload = reinterpret_cast<FaultReload>(dlsym(RTLD_DEFAULT, "lw_fault_reload"));
     const pid_t server = getpid();
+    // Every start asks the print system for the default printer, which loads its plugin and that plugin's
+    // libraries: asked once here, they are loaded before the fork and no start loads them again.
+    lwprint::systemDefaultPrinter();
     std::string line;
     while (std::getline(std::cin, line)) {
         QStringList fields = QString::fromUtf8(line.c_str()).split(QLatin1Char('\t'));

@@ -1,6 +1,7 @@
 #include "FaultRun.h"
 
 #include "BuildPaths.h"
+#include "FileCopy.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -163,7 +164,7 @@ QString faultPreparedProgram(FaultFixture fixture)
     dir = std::make_shared<TempDataDir>();
     const QString prog = dir->file(QStringLiteral("Prog"));
     QDir().mkpath(prog + QStringLiteral("/Log"));
-    QFile::copy(lwtest::binaryDir() + QStringLiteral("/kvsys.ini"), prog + QStringLiteral("/kvsys.ini"));
+    copyFile(lwtest::binaryDir() + QStringLiteral("/kvsys.ini"), prog + QStringLiteral("/kvsys.ini"));
     for (const char *f : kFaultDataFiles)
         dir->copyFromBuildData(QString::fromLatin1(f), QStringLiteral("Prog/Data/") + QString::fromLatin1(f));
     if (fixture != FaultFixture::Template)
@@ -206,7 +207,7 @@ FaultInstall::FaultInstall(FaultFixture fixture)
         const QString to = prog() + QLatin1Char('/') + QDir(from).relativeFilePath(f);
         QDir().mkpath(QFileInfo(to).absolutePath());
         // A copy holds its source's bytes: what was read from the source stands for it until it changes.
-        if (QFile::copy(f, to) && f.endsWith(QLatin1String(".sys"))) {
+        if (copyFile(f, to) && f.endsWith(QLatin1String(".sys"))) {
             const QByteArray key = faultContentKey(f);
             const QByteArray stamp = faultFileStamp(to);
             if (!key.isEmpty() && !stamp.isEmpty()) {

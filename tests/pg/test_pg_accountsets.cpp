@@ -1,6 +1,7 @@
 // Account sets in network mode on the test server: the wizard makes a set from the template database and
-// opens it, the backup dialog writes the file on this computer and restores it, the wizard imports that
-// file as another set and deletes it after the administrator's check.
+// opens it, the backup dialog writes the file on this computer and restores it, the wizard imports such a
+// file as another set and deletes a set after the administrator's check. Each case makes only the sets and
+// the backup it needs: a dump or a restore of a whole set is the slow part on a busy server.
 #include "BuildPaths.h"
 #include "PgTestServer.h"
 #include "StartupEnv.h"
@@ -81,17 +82,65 @@ protected:
         return -1;
     }
 
+    // The wizard's code question answered from `answers`, first to last; none left: cancelled.
+    static void answerCodes(dlgWzdFile &w, QList<QPair<QString, QString>> &answers)
+    {
+        w.askCodeName = [&answers](const QString &, QString &code, QString &name) {
+            if (answers.isEmpty())
+                return false;
+            code = answers.front().first;
+            name = answers.front().second;
+            answers.pop_front();
+            return true;
+        };
+    }
+    // The wizard's first run on the empty list makes the set `code` (甲公司) from the template database.
+    static void makeFirstSet(dlgWzdFile &w, QList<QPair<QString, QString>> &answers, const QString &code)
+    {
+        answers = {{code, QStringLiteral("甲公司")}};
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK); // first run
+        msg.answer(lw::vbOK); // made
+        w.Form_Load();
+        ASSERT_EQ(msg.count(), 2);
+        ASSERT_TRUE(mdlServer::IsExistDb(code));
+        ASSERT_GT(rowOf(w, code), 0);
+    }
+    // The wizard opens the listed set `code`; the administrator logs in.
+    static void openAsAdmin(dlgWzdFile &w, const QString &code)
+    {
+        w.askLogin = [](QString &user, QString &pwd, int &id) {
+            user = QStringLiteral("Admin");
+            pwd.clear();
+            id = 2;
+            return true;
+        };
+        w.grdPage->setRow(rowOf(w, code));
+        ASSERT_TRUE(w.ProcOpenFile());
+    }
+
+    // A file that is no backup of any kind.
+    QString junkFile()
+    {
+        const QString junk = env.home() + QStringLiteral("/junk.bak");
+        QFile f(junk);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a dump");
+        return junk;
+    }
+
     lwtest::StartupEnv env;
     QString managerName;
     QStringList made;
 };
 
-TEST_F(ServerSets, CreateOpenBackUpRestoreImportAndDelete)
+// The wizard's first run on an empty list asks for the first set, refuses a code that is no name, makes the
+// set from the template database and lists it; the set opens after the login.
+TEST_F(ServerSets, TheFirstRunMakesASetFromTheTemplateAndOpensIt)
 {
     ASSERT_EQ(gDBType, 1);
     const QString first = lwtest::uniquePgName(QStringLiteral("set")).toLower();
-    const QString second = lwtest::uniquePgName(QStringLiteral("imp")).toLower();
-    made << first << second;
+    made << first;
 
     dlgWzdFile w;
     QStringList proposals;
@@ -124,21 +173,23 @@ TEST_F(ServerSets, CreateOpenBackUpRestoreImportAndDelete)
     EXPECT_TRUE(w.actSet->isVisible()); // the server connection button, network mode only
 
     // Open it and log in.
-    w.askLogin = [](QString &user, QString &pwd, int &id) {
-        user = QStringLiteral("Admin");
-        pwd.clear();
-        id = 2;
-        return true;
-    };
-    w.grdPage->setRow(rowOf(w, first));
-    ASSERT_TRUE(w.ProcOpenFile());
+    ASSERT_NO_FATAL_FAILURE(openAsAdmin(w, first));
     EXPECT_EQ(w.ModalResult, 2);
     ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
     EXPECT_EQ(gDbAdo->GetDbName().toLower(), first);
     EXPECT_EQ(gDBChineseName, QStringLiteral("甲公司"));
+}
 
-    // Back up on this computer, change, restore.
-    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='备份时' Where Code='CorpName'")));
+// The backup dialog writes the set's backup on this computer and names the file; a backup that fails says
+// so with the reason.
+TEST_F(ServerSets, ABackupWritesTheFileOrSaysWhyNot)
+{
+    const QString first = lwtest::uniquePgName(QStringLiteral("set")).toLower();
+    made << first;
+    ASSERT_EQ(mdlAccountSets::ServerSetStore(gDBSource).create(first), QString());
+    gDBName = first;
+    ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo));
+
     const QString folder = env.home() + QStringLiteral("/backup");
     QDir().mkpath(folder);
     gDftPathBackup = folder;
@@ -159,7 +210,6 @@ TEST_F(ServerSets, CreateOpenBackUpRestoreImportAndDelete)
             << msg.last().text.toStdString();
     }
     ASSERT_TRUE(QFileInfo::exists(backupFile));
-    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='之后' Where Code='CorpName'")));
     {
         // A backup that fails says so with the reason (never "备份成功").
         auto gone = std::make_shared<Quarrydb11>();
@@ -177,6 +227,21 @@ TEST_F(ServerSets, CreateOpenBackUpRestoreImportAndDelete)
         EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("数据库备份失败！"))) << msg.last().text.toStdString();
         EXPECT_GT(msg.last().text.size(), QStringLiteral("数据库备份失败！\n").size());
     }
+}
+
+// A restore from the dialog puts back what the set held when it was backed up, and ends the program so that
+// it starts again on the restored data.
+TEST_F(ServerSets, ARestorePutsBackWhatTheSetHeldAtTheBackup)
+{
+    const QString first = lwtest::uniquePgName(QStringLiteral("set")).toLower();
+    made << first;
+    ASSERT_EQ(mdlAccountSets::ServerSetStore(gDBSource).create(first), QString());
+    gDBName = first;
+    ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='备份时' Where Code='CorpName'")));
+    const QString backupFile = env.home() + QStringLiteral("/restore.bak");
+    ASSERT_EQ(mdlSystem::DBBackupDatabase(backupFile, first, gDbAdo), QString());
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='之后' Where Code='CorpName'")));
     {
         int ended = 0;
         dlgBackRestore dlg;
@@ -197,8 +262,21 @@ TEST_F(ServerSets, CreateOpenBackUpRestoreImportAndDelete)
         ASSERT_TRUE(rs && !rs->IsEOF());
         EXPECT_EQ(rs->Text(QStringLiteral("Cont")), QStringLiteral("备份时"));
     }
+}
 
-    // Import the backup file as a second set.
+// The wizard imports a set's backup file as another set, under the code and name asked for, and lists it.
+TEST_F(ServerSets, ABackupImportedAsAnotherSetIsListed)
+{
+    const QString first = lwtest::uniquePgName(QStringLiteral("set")).toLower();
+    const QString second = lwtest::uniquePgName(QStringLiteral("imp")).toLower();
+    made << first << second;
+    dlgWzdFile w;
+    QList<QPair<QString, QString>> answers;
+    answerCodes(w, answers);
+    ASSERT_NO_FATAL_FAILURE(makeFirstSet(w, answers, first));
+    const QString backupFile = env.home() + QStringLiteral("/import.bak");
+    ASSERT_EQ(mdlSystem::DBBackupDatabase(backupFile, first, lwtest::openPgDatabase(first)), QString());
+
     answers = {{second, QStringLiteral("乙公司")}};
     {
         lw::ScriptedMsgBox msg;
@@ -208,6 +286,31 @@ TEST_F(ServerSets, CreateOpenBackUpRestoreImportAndDelete)
     }
     EXPECT_TRUE(mdlServer::IsExistDb(second));
     ASSERT_GT(rowOf(w, second), 0);
+}
+
+// Deleting a set from the wizard offers a backup first, checks the administrator on that set and removes the
+// database and its row; the set that is open stays.
+TEST_F(ServerSets, DeletingASetOffersABackupAndChecksTheAdministrator)
+{
+    const QString first = lwtest::uniquePgName(QStringLiteral("set")).toLower();
+    const QString second = lwtest::uniquePgName(QStringLiteral("del")).toLower();
+    made << first << second;
+    dlgWzdFile w;
+    QList<QPair<QString, QString>> answers;
+    answerCodes(w, answers);
+    ASSERT_NO_FATAL_FAILURE(makeFirstSet(w, answers, first));
+    ASSERT_NO_FATAL_FAILURE(openAsAdmin(w, first));
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    answers = {{second, QStringLiteral("乙公司")}};
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK); // made
+        w.ProcAddDelFile(2);
+        ASSERT_EQ(msg.count(), 1);
+    }
+    EXPECT_TRUE(mdlServer::IsExistDb(second));
+    ASSERT_GT(rowOf(w, second), 0);
+    EXPECT_TRUE(mdlAccountSets::ListHasCode(*gDbMng, second));
 
     // Delete it: backup offered, administrator checked on that set, database and row gone.
     ASSERT_TRUE(gDbAdo->OpenDb() || gDbAdo->IsOpen());
@@ -307,12 +410,7 @@ TEST_F(ServerSets, ARestoreThatFailsLeavesTheDatabaseAsItWas)
         auto db = lwtest::openPgDatabase(code);
         ASSERT_TRUE(db && db->ExecSql(QStringLiteral("Update Sys_Info Set Cont='原样' Where Code='CorpName'")));
     }
-    const QString junk = env.home() + QStringLiteral("/junk.bak");
-    {
-        QFile f(junk);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a dump");
-    }
+    const QString junk = junkFile();
     struct Case {
         const char *name;
         QString file;
@@ -339,48 +437,55 @@ TEST_F(ServerSets, ARestoreThatFailsLeavesTheDatabaseAsItWas)
         ASSERT_TRUE(rs && !rs->IsEOF());
         EXPECT_EQ(rs->Text(QStringLiteral("Cont")), QStringLiteral("原样"));
     }
-    {
-        // An import as another set says in Chinese why nothing was made: a file that is no server backup,
-        // and a backup the server could not finish reading (its data spoilt); the tools' English goes to the log.
-        const QString cut = env.home() + QStringLiteral("/cut.bak");
-        {
-            // Enough data that the backup's data blocks lie behind its list of contents.
-            auto db = lwtest::openPgDatabase(code);
-            ASSERT_TRUE(db && db->ExecSql(QStringLiteral("Create Table lw_fill (x Text)")));
-            ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into lw_fill Select md5(g::text) From generate_series(1, 20000) g")));
-        }
-        ASSERT_EQ(mdlSystem::DBBackupDatabase(cut, code, lwtest::openPgDatabase(code)), QString());
-        {
-            // The header and its list stay readable; the data behind them is spoilt.
-            QFile f(cut);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            const qint64 size = f.size();
-            ASSERT_TRUE(f.seek(size - size / 8));
-            ASSERT_EQ(f.write(QByteArray(size / 8, 'x')), size / 8);
-        }
-        struct Import {
-            const char *name;
-            QString file;
-            const char *says;
-        } imports[] = {
-            {"not a dump", junk, "不是网络版帐套的备份文件"},
-            {"spoilt data", cut, "没能把备份文件"},
-        };
-        for (const Import &c : imports) {
-            SCOPED_TRACE(c.name);
-            const QString as = lwtest::uniquePgName(QStringLiteral("imp")).toLower();
-            made << as;
-            const QString why = store.importFrom(c.file, as);
-            EXPECT_TRUE(why.contains(QString::fromUtf8(c.says))) << why.toStdString();
-            EXPECT_FALSE(why.contains(QStringLiteral("pg_restore"))) << why.toStdString();
-            EXPECT_FALSE(mdlServer::IsExistDb(as));
-        }
-    }
     // Codes that are not names never reach the server.
     for (const char *bad : {"a b", "x;drop", "帐套"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(store.create(QString::fromUtf8(bad)), mdlAccountSets::SetCodeRefusalText());
         EXPECT_EQ(store.importFrom(junk, QString::fromUtf8(bad)), mdlAccountSets::SetCodeRefusalText());
+    }
+}
+
+// An import as another set says in Chinese why nothing was made: a file that is no server backup, and a
+// backup the server could not finish reading (its data spoilt); the tools' English goes to the log.
+TEST_F(ServerSets, AnImportThatFailsSaysWhyInChineseAndMakesNoSet)
+{
+    const QString code = lwtest::uniquePgName(QStringLiteral("keep")).toLower();
+    made << code;
+    mdlAccountSets::ServerSetStore store(gDBSource);
+    ASSERT_EQ(store.create(code), QString());
+    const QString junk = junkFile();
+    const QString cut = env.home() + QStringLiteral("/cut.bak");
+    {
+        // Enough data that the backup's data blocks lie behind its list of contents.
+        auto db = lwtest::openPgDatabase(code);
+        ASSERT_TRUE(db && db->ExecSql(QStringLiteral("Create Table lw_fill (x Text)")));
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into lw_fill Select md5(g::text) From generate_series(1, 20000) g")));
+    }
+    ASSERT_EQ(mdlSystem::DBBackupDatabase(cut, code, lwtest::openPgDatabase(code)), QString());
+    {
+        // The header and its list stay readable; the data behind them is spoilt.
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        ASSERT_TRUE(f.seek(size - size / 8));
+        ASSERT_EQ(f.write(QByteArray(size / 8, 'x')), size / 8);
+    }
+    struct Import {
+        const char *name;
+        QString file;
+        const char *says;
+    } imports[] = {
+        {"not a dump", junk, "不是网络版帐套的备份文件"},
+        {"spoilt data", cut, "没能把备份文件"},
+    };
+    for (const Import &c : imports) {
+        SCOPED_TRACE(c.name);
+        const QString as = lwtest::uniquePgName(QStringLiteral("imp")).toLower();
+        made << as;
+        const QString why = store.importFrom(c.file, as);
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.says))) << why.toStdString();
+        EXPECT_FALSE(why.contains(QStringLiteral("pg_restore"))) << why.toStdString();
+        EXPECT_FALSE(mdlServer::IsExistDb(as));
     }
 }
 
