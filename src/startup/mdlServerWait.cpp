@@ -4,8 +4,10 @@
 #include "platform/db/pg/PgConnection.h"
 #include "platform/ui/DialogHub.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QWidget>
 
 namespace mdlSystem {
 
@@ -33,6 +35,24 @@ bool askToWait(const QString &server, int waitedMs)
     return waitOn;
 }
 
+// While the user waits on for the server the program's windows are drawn again every moment (the question
+// closed over them, another window moved across): only drawn, the event queue is left alone, so no click,
+// timer or queued call starts other work on the database in the middle of the statement.
+void redrawWhileWaiting()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    static QElapsedTimer sinceLast;
+    if (sinceLast.isValid() && sinceLast.elapsed() < 250)
+        return;
+    sinceLast.start();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !w->isMinimized())
+            w->repaint();
+    }
+}
+
 } // namespace
 
 QString ServerSilentText(const QString &server, int waitedMs)
@@ -47,6 +67,7 @@ QString ServerSilentText(const QString &server, int waitedMs)
 void InstallServerWaitQuestion()
 {
     lwpg::setStallHandler(askToWait);
+    lwpg::setStallWaitHook(redrawWhileWaiting);
 }
 
 } // namespace mdlSystem
