@@ -6,8 +6,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
 #include <QThread>
-#include <QWidget>
 
 namespace mdlSystem {
 
@@ -36,21 +37,44 @@ bool askToWait(const QString &server, int waitedMs)
 }
 
 // While the user waits on for the server the program's windows are drawn again every moment (the question
-// closed over them, another window moved across): only drawn, the event queue is left alone, so no click,
-// timer or queued call starts other work on the database in the middle of the statement.
-void redrawWhileWaiting()
+// closed over them, another window moved across), under a small modal note that says what the program waits
+// for. Only drawing and the window system's own events are handled: no click or key (they wait until the
+// statement has ended), no timer, no socket; the modal note keeps work queued meanwhile from closing windows
+// under the statement (it waits for a moment without a modal window, as it does during the question).
+QPointer<QLabel> gWaitNote;
+
+void redrawWhileWaiting(bool waiting)
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app || QThread::currentThread() != app->thread())
         return;
     static QElapsedTimer sinceLast;
+    if (!waiting) {
+        if (gWaitNote)
+            gWaitNote->hide();
+        sinceLast.invalidate();
+        return;
+    }
     if (sinceLast.isValid() && sinceLast.elapsed() < 250)
         return;
     sinceLast.start();
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && !w->isMinimized())
-            w->repaint();
+    if (!gWaitNote) {
+        gWaitNote = new QLabel(QStringLiteral("正在等待数据库服务器响应……"));
+        gWaitNote->setObjectName(QStringLiteral("ServerWaitNote"));
+        gWaitNote->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        gWaitNote->setWindowModality(Qt::ApplicationModal);
+        gWaitNote->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        gWaitNote->setMargin(12);
+        gWaitNote->setAttribute(Qt::WA_DeleteOnClose, false);
     }
+    if (!gWaitNote->isVisible()) {
+        gWaitNote->adjustSize();
+        if (QWidget *over = QApplication::activeWindow())
+            gWaitNote->move(over->geometry().center() - gWaitNote->rect().center());
+        gWaitNote->show();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The question a silent server brings up (wait on, or give the operation up): after 是 the statement waits
-// on, and the program's windows are drawn again meanwhile instead of staying as the question left them; the
-// event queue is not run in the middle of the statement (a queued call waits until it has ended). The
-// silence is made by a relay between the program and the test server that stops relaying. Label pg.
+// on, and the program's windows are drawn again meanwhile instead of staying as the question left them, under
+// a modal note, so that work queued meanwhile (which waits while a modal window is open) does not close
+// windows under the statement; the note goes when the wait ends. The silence is made by a relay between the
+// program and the test server that stops relaying. Label pg.
+#include "MessageGuard.h"
 #include "PgTestServer.h"
 #include "StallProxy.h"
 
@@ -14,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
@@ -37,7 +39,7 @@ protected:
     }
 };
 
-TEST(ServerWaitQuestion, WhileTheUserWaitsOnTheWindowsAreDrawnAndNothingElseRuns)
+TEST(ServerWaitQuestion, WhileTheUserWaitsOnTheWindowsAreDrawnUnderAModalNote)
 {
     struct Case {
         const char *what;
@@ -92,8 +94,16 @@ TEST(ServerWaitQuestion, WhileTheUserWaitsOnTheWindowsAreDrawnAndNothingElseRuns
             // Drawn while waiting: the server may answer now.
             proxy.setSilent(false);
         };
+        bool inStatement = false;
         bool queuedCallRan = false;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { queuedCallRan = true; }, Qt::QueuedConnection);
+        bool queuedCallSawAModalWindow = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                queuedCallRan = true;
+                queuedCallSawAModalWindow = !inStatement || QApplication::activeModalWidget() != nullptr;
+            },
+            Qt::QueuedConnection);
 
         proxy.setSilent(true);
         // The way out when the window is never drawn: the relay speaks again well before the question would be
@@ -104,7 +114,15 @@ TEST(ServerWaitQuestion, WhileTheUserWaitsOnTheWindowsAreDrawnAndNothingElseRuns
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             proxy.setSilent(false);
         });
-        const bool ok = db->OpenRs(QStringLiteral("Select 1")) != nullptr;
+        // The window has a drawing pending, as one has that the question covered.
+        window.update();
+        inStatement = true;
+        bool ok = false;
+        {
+            const lwtest::AllowQtWarnings platform; // the off-screen platform cannot raise the note's window
+            ok = db->OpenRs(QStringLiteral("Select 1")) != nullptr;
+        }
+        inStatement = false;
         done = true;
         watchdog.join();
         proxy.setSilent(false);
@@ -113,9 +131,11 @@ TEST(ServerWaitQuestion, WhileTheUserWaitsOnTheWindowsAreDrawnAndNothingElseRuns
         ASSERT_EQ(responder.count(), 1);
         EXPECT_TRUE(responder.last().text.contains(QStringLiteral("没有响应"))) << responder.last().text.toStdString();
         EXPECT_EQ(drawnAfterTheAnswer > 0, c.drawnWhileWaiting);
-        EXPECT_FALSE(queuedCallRan);
+        // The note is gone once the statement has ended.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         QCoreApplication::processEvents();
         EXPECT_TRUE(queuedCallRan);
+        EXPECT_TRUE(queuedCallSawAModalWindow);
         window.onPaint = {};
     }
 }

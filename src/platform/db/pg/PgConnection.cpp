@@ -498,7 +498,7 @@ pg_result *PgConnection::nextResult()
         pollfd p{fd, short(POLLIN | (flushed > 0 ? POLLOUT : 0)), 0};
         ::poll(&p, 1, 100);
         if (waitingOn && stallWaitHookStore())
-            stallWaitHookStore()();
+            stallWaitHookStore()(true);
         const qint64 waited = msSince(start);
         if (waited < lookAt)
             continue;
@@ -522,6 +522,8 @@ pg_result *PgConnection::nextResult()
         waitingOn = true;
         lookAt = msSince(start) + (handler ? kStallAskAgainMs : stallLookStore());
     }
+    if (waitingOn && stallWaitHookStore())
+        stallWaitHookStore()(false);
     m_waiting = false;
     return PQgetResult(m_conn);
 }
