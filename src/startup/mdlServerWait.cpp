@@ -4,7 +4,10 @@
 #include "platform/db/pg/PgConnection.h"
 #include "platform/ui/DialogHub.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
 #include <QThread>
 
 namespace mdlSystem {
@@ -33,6 +36,47 @@ bool askToWait(const QString &server, int waitedMs)
     return waitOn;
 }
 
+// While the user waits on for the server the program's windows are drawn again every moment (the question
+// closed over them, another window moved across), under a small modal note that says what the program waits
+// for. Only drawing and the window system's own events are handled: no click or key (they wait until the
+// statement has ended), no timer, no socket; the modal note keeps work queued meanwhile from closing windows
+// under the statement (it waits for a moment without a modal window, as it does during the question).
+QPointer<QLabel> gWaitNote;
+
+void redrawWhileWaiting(bool waiting)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    static QElapsedTimer sinceLast;
+    if (!waiting) {
+        if (gWaitNote)
+            gWaitNote->hide();
+        sinceLast.invalidate();
+        return;
+    }
+    if (sinceLast.isValid() && sinceLast.elapsed() < 250)
+        return;
+    sinceLast.start();
+    if (!gWaitNote) {
+        gWaitNote = new QLabel(QStringLiteral("正在等待数据库服务器响应……"));
+        gWaitNote->setObjectName(QStringLiteral("ServerWaitNote"));
+        gWaitNote->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        gWaitNote->setWindowModality(Qt::ApplicationModal);
+        gWaitNote->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        gWaitNote->setMargin(12);
+        gWaitNote->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    if (!gWaitNote->isVisible()) {
+        gWaitNote->adjustSize();
+        if (QWidget *over = QApplication::activeWindow())
+            gWaitNote->move(over->geometry().center() - gWaitNote->rect().center());
+        gWaitNote->show();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
+}
+
 } // namespace
 
 QString ServerSilentText(const QString &server, int waitedMs)
@@ -47,6 +91,7 @@ QString ServerSilentText(const QString &server, int waitedMs)
 void InstallServerWaitQuestion()
 {
     lwpg::setStallHandler(askToWait);
+    lwpg::setStallWaitHook(redrawWhileWaiting);
 }
 
 } // namespace mdlSystem

@@ -12,33 +12,41 @@
 
 namespace lwtest {
 
+PgServerInfo readPgServer()
+{
+    PgServerInfo i;
+    i.host = qEnvironmentVariable("PGHOST", QStringLiteral("127.0.0.1"));
+    i.port = qEnvironmentVariable("PGPORT");
+    i.user = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
+    i.password = qEnvironmentVariable("LW_PGPASSWORD");
+    const QString why = qEnvironmentVariable("LW_PG_UNAVAILABLE");
+    if (!why.isEmpty())
+        i.unavailable = why;
+    else if (i.port.isEmpty() || i.password.isEmpty())
+        i.unavailable = QStringLiteral(
+            "no PostgreSQL test server: run the tests through scripts/test, or first "
+            "eval \"$(scripts/pg-test-server start)\" (and scripts/pg-test-server stop afterwards)");
+    return i;
+}
+
 const PgServerInfo &pgServer()
 {
     // Kept to the very end: databases of static fixtures are dropped after main returns.
-    static const PgServerInfo &info = *[] {
-        auto *p = new PgServerInfo;
-        PgServerInfo &i = *p;
-        i.host = qEnvironmentVariable("PGHOST", QStringLiteral("127.0.0.1"));
-        i.port = qEnvironmentVariable("PGPORT");
-        i.user = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
-        i.password = qEnvironmentVariable("LW_PGPASSWORD");
-        const QString why = qEnvironmentVariable("LW_PG_UNAVAILABLE");
-        if (!why.isEmpty())
-            i.unavailable = why;
-        else if (i.port.isEmpty() || i.password.isEmpty())
-            i.unavailable = QStringLiteral(
-                "no PostgreSQL test server: run the tests through scripts/test, or first "
-                "eval \"$(scripts/pg-test-server start)\" (and scripts/pg-test-server stop afterwards)");
-        return p;
-    }();
+    static const PgServerInfo &info = *new PgServerInfo(readPgServer());
     return info;
 }
 
 bool requirePgServer()
 {
-    const PgServerInfo &s = pgServer();
-    if (!s.unavailable.isEmpty()) {
-        ADD_FAILURE() << "PostgreSQL test server unavailable: " << s.unavailable.toStdString();
+    return requirePgServer(pgServer());
+}
+
+bool requirePgServer(const PgServerInfo &server)
+{
+    if (!server.unavailable.isEmpty()) {
+        // A fatal failure: a fixture whose SetUp stops here must not go on into its test on connections it
+        // never made (GoogleTest skips the test's body only after a fatal failure in SetUp).
+        [&] { FAIL() << "PostgreSQL test server unavailable: " << server.unavailable.toStdString(); }();
         return false;
     }
     return true;

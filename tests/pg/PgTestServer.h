@@ -20,9 +20,14 @@ struct PgServerInfo {
     QString dataSource() const { return host + QLatin1Char(':') + port; }
 };
 
+// The server the environment describes, read once.
 const PgServerInfo &pgServer();
-// Adds a failure naming the reason when there is no server; false then.
+// The same, read from the environment now.
+PgServerInfo readPgServer();
+// Adds a fatal failure naming the reason when there is no server (a fixture's SetUp that stops there skips
+// its test); false then.
 bool requirePgServer();
+bool requirePgServer(const PgServerInfo &server);
 // Connection parameters of the test server for a database.
 lwpg::PgConnectParams pgParams(const QString &dbName = QStringLiteral("postgres"));
 // A database name no other test process uses: lwt_<tag>_<pid>_<n>.

@@ -34,55 +34,55 @@ protected:
 
 TEST_F(ExchangePg, RecordCellsAreConvertedByFieldKindAndGetNewIds)
 {
-    open(true);
+    ASSERT_NO_FATAL_FAILURE(open(true));
     lwtest::ScenarioRecordValuesAndIds(*db);
 }
 
 TEST_F(ExchangePg, DuplicateCodesAskOrGetASuffixAndTheCountsSayWhatWasStored)
 {
-    open(true);
+    ASSERT_NO_FATAL_FAILURE(open(true));
     lwtest::ScenarioDuplicates(*db);
 }
 
 TEST_F(ExchangePg, CodesDifferingOnlyInLetterCaseTakeTheSuffixAndReImportIdsAreReserved)
 {
-    open(true);
+    ASSERT_NO_FATAL_FAILURE(open(true));
     lwtest::ScenarioCaseOnlyDuplicates(*db);
 }
 
 TEST_F(ExchangePg, RepeatedCodesAreListedAndSuffixedWithoutAUniqueIndex)
 {
-    open(false);
+    ASSERT_NO_FATAL_FAILURE(open(false));
     lwtest::ScenarioDuplicatesWithoutUniqueIndex(*db);
 }
 
 TEST_F(ExchangePg, MergeByCodeAndGroupsByName)
 {
-    open(true);
+    ASSERT_NO_FATAL_FAILURE(open(true));
     lwtest::ScenarioMergeAndGroups(*db);
 }
 
 TEST_F(ExchangePg, ImportedCardsCarryTheEntryFormsLinkedValuesAndOnlyRecordsAreWritten)
 {
-    open(true);
+    ASSERT_NO_FATAL_FAILURE(open(true));
     lwtest::ScenarioLinkedValuesAndRows(*db);
 }
 
 TEST_F(ExchangePg, PropertyRowsFindTheirOwnersByCode)
 {
-    open(true);
+    ASSERT_NO_FATAL_FAILURE(open(true));
     lwtest::ScenarioPropertyOwners(*db);
 }
 
 TEST_F(ExchangePg, ARunThatFailsKeepsNothing)
 {
-    open(true);
+    ASSERT_NO_FATAL_FAILURE(open(true));
     lwtest::ScenarioFailedRunKeepsNothing(*db);
 }
 
 TEST_F(ExchangePg, ADatabaseFileComesBackWithNewIdsAndItsLinks)
 {
-    open(false);
+    ASSERT_NO_FATAL_FAILURE(open(false));
     lwtest::ScenarioReImport(*db, lwtest::dataDir() + QStringLiteral("/kvtmp.sys"), dir.path());
 }
 

@@ -314,6 +314,56 @@ TEST_F(PgReconnectTest, AnAccountDatabaseDroppedOnTheServerIsNamedAsGone)
     EXPECT_TRUE(user.startsWith(QStringLiteral("帐套数据库已不在服务器上"))) << user.toStdString();
 }
 
+// A restore replaces the account database by dropping it and renaming its new one into place: another copy
+// whose connection meets the database missing in between is told a restore is under way, never that the set
+// may have been deleted, and when the restore is done it is told that the set was restored. A missing
+// database while only another set's restore runs is still named as gone.
+TEST_F(PgReconnectTest, AnAccountDatabaseMissingDuringItsRestoreIsNamedAsBeingRestored)
+{
+    struct Case {
+        const char *name;
+        const char *restoring; // the database whose restore holds its lock
+        const char *told;      // how the user's text begins while the database is missing
+    };
+    const Case cases[] = {
+        {"its own restore", "lw_restoring", "帐套数据库正在服务器上恢复"},
+        {"another set's restore", "lw_other_set", "帐套数据库已不在服务器上"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cluster->createDatabase(QStringLiteral("lw_restoring"));
+        auto other = cluster->open(QStringLiteral("lw_restoring"));
+        ASSERT_NE(other->OpenRs(QStringLiteral("Select 1")), nullptr) << other->GetLastError().toStdString();
+        {
+            // The restoring copy: its lock on its maintenance connection, the old database dropped.
+            lwpg::PgConnection restorer;
+            ASSERT_TRUE(restorer.open(lwpg::PgConnectParams::fromDataSource(
+                cluster->source(), QStringLiteral("postgres"), QStringLiteral("postgres"), cluster->password())))
+                << restorer.lastError().toStdString();
+            ASSERT_EQ(restorer.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext($1))"),
+                                      {QStringLiteral("lw_restore:") + QLatin1String(c.restoring)})
+                          .toString(),
+                      QStringLiteral("t"));
+            ASSERT_FALSE(restorer.exec(QStringLiteral("DROP DATABASE lw_restoring WITH (FORCE)")).isNull())
+                << restorer.lastError().toStdString();
+            EXPECT_EQ(other->OpenRs(QStringLiteral("Select 1")), nullptr);
+            const QString user = other->LastError().userText();
+            EXPECT_TRUE(user.startsWith(QString::fromUtf8(c.told))) << user.toStdString();
+            EXPECT_TRUE(user.contains(cluster->source())) << user.toStdString();
+            // The restored database under the old name; the restore's connection (and lock) ends.
+            ASSERT_FALSE(restorer.exec(QStringLiteral("CREATE DATABASE lw_restoring")).isNull())
+                << restorer.lastError().toStdString();
+        }
+        // The next try finds the new database in place of the one it had.
+        EXPECT_FALSE(other->ReconnectAfterFailure());
+        EXPECT_TRUE(other->LastError().userText().startsWith(QStringLiteral("帐套数据库已在服务器上被恢复")))
+            << other->LastError().userText().toStdString();
+        other.reset();
+        auto admin = cluster->open();
+        ASSERT_TRUE(admin->ExecSql(QStringLiteral("Drop Database lw_restoring With (Force)"))) << admin->GetLastError().toStdString();
+    }
+}
+
 // Outside a unit of work every kind of statement meets the restarted server as if nothing had happened.
 TEST_F(PgReconnectTest, OutsideAUnitOfWorkTheNextStatementReconnects)
 {

@@ -28,10 +28,11 @@ class PgRestore : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Kept before anything can stop the set-up: TearDown puts them back in every case.
+        saved = {gDBSource, gDBUser, gDBPwd, gStartTime, gCurUserName};
         ASSERT_TRUE(lwtest::requirePgServer());
         scratch = std::make_unique<lwtest::PgScratchDb>(QStringLiteral("restore"));
         ASSERT_TRUE(scratch->ok()) << scratch->error().toStdString();
-        saved = {gDBSource, gDBUser, gDBPwd, gStartTime, gCurUserName};
         gDBSource = lwtest::pgServer().dataSource();
         gDBUser = lwtest::pgServer().user;
         gDBPwd = lwtest::pgServer().password;

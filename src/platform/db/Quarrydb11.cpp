@@ -351,7 +351,11 @@ bool Quarrydb11::reconnect()
                                    err.engineCode());
         // The engine's text begins with what went wrong in words of its own (a missing database, a refused login).
         const QString what = err.text().section(QStringLiteral("："), 0, 0);
-        if (what == QStringLiteral("数据库不存在"))
+        if (what == QStringLiteral("数据库正在恢复"))
+            m_reconnectError.setUserText(QStringLiteral("帐套数据库正在服务器上恢复（%1），恢复完成前暂时无法使用。"
+                                                        "恢复完成后，本程序会关闭已打开的窗口并改用恢复后的数据。")
+                                             .arg(ServerText()));
+        else if (what == QStringLiteral("数据库不存在"))
             m_reconnectError.setUserText(QStringLiteral("帐套数据库已不在服务器上（%1），可能已被删除。请联系系统管理员。").arg(ServerText()));
         else if (what.startsWith(QStringLiteral("数据库服务器登录失败")))
             m_reconnectError.setUserText(QStringLiteral("数据库服务器拒绝了登录（%1）。请检查用户名和密码。").arg(ServerText()));

@@ -21,6 +21,12 @@ void setAdminError(QString *error, const QString &text)
 // The longest name the server keeps (longer names are cut, which would make two names one).
 constexpr int kPgMaxNameBytes = 63;
 
+// The advisory lock a restore of the database `db` holds on its maintenance connection.
+QString restoreLockName(const QString &db)
+{
+    return QStringLiteral("lw_restore:") + db;
+}
+
 } // namespace
 
 PgAdmin::PgAdmin(PgConnectParams login) : m_login(std::move(login))
@@ -369,7 +375,7 @@ bool PgAdmin::restore(const QString &name, const QString &filePath, QString *err
     }
     // One restore of a database at a time: a second one would drop what the first has just put in
     // place. The lock belongs to this connection and ends with it.
-    if (conn.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext($1))"), {QStringLiteral("lw_restore:") + db})
+    if (conn.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext($1))"), {restoreLockName(db)})
             .toString()
         != QLatin1String("t")) {
         setAdminError(error, QStringLiteral("另一个恢复正在进行（数据库 %1），请等它结束后再试").arg(db));
@@ -413,6 +419,27 @@ bool PgAdmin::restore(const QString &name, const QString &filePath, QString *err
         return false;
     }
     return true;
+}
+
+bool PgAdmin::restoreUnderWay(const QString &name)
+{
+    const QString db = serverDatabaseName(name);
+    if (db.isEmpty())
+        return false;
+    PgConnection conn;
+    if (!connectMaintenance(conn, nullptr))
+        return false;
+    // Read from the server's lock table rather than tried: trying it would, for that moment, refuse the
+    // restore that is about to start. A lock of one bigint key shows its high half as classid and its
+    // low half as objid; advisory locks belong to the database they were taken in.
+    return conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks l"
+                                      " JOIN pg_database d ON d.oid = l.database AND d.datname = current_database()"
+                                      " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1"
+                                      " AND l.classid::bigint = ((hashtext($1)::bigint >> 32) & 4294967295)"
+                                      " AND l.objid::bigint = (hashtext($1)::bigint & 4294967295))"),
+                       {restoreLockName(db)})
+               .toString()
+        == QLatin1String("t");
 }
 
 } // namespace lwpg

@@ -56,6 +56,10 @@ public:
     // new database beside it; only when that succeeded is the old database dropped and the new one
     // renamed, so a bad file or a failing restore leaves the old database as it was.
     bool restore(const QString &name, const QString &filePath, QString *error = nullptr);
+    // Whether a restore of the database `name` holds its lock on the server now (from before its new
+    // database is made until the old one has been replaced): the moment the database is missing then is
+    // part of the restore, not a deletion. False when the server cannot be asked.
+    bool restoreUnderWay(const QString &name);
 
     // Reads the header of a backup file (no server needed); false with *error when the file is no
     // backup in pg_dump's custom format or one that the installed programs cannot read.

@@ -196,6 +196,11 @@ StallHandler &stallHandlerStore()
     static StallHandler handler;
     return handler;
 }
+StallWaitHook &stallWaitHookStore()
+{
+    static StallWaitHook hook;
+    return hook;
+}
 int &stallLookStore()
 {
     static int ms = kStallLookMs;
@@ -210,6 +215,11 @@ qint64 msSince(std::chrono::steady_clock::time_point start)
 void setStallHandler(StallHandler handler)
 {
     stallHandlerStore() = std::move(handler);
+}
+
+void setStallWaitHook(StallWaitHook hook)
+{
+    stallWaitHookStore() = std::move(hook);
 }
 
 void setStallLookMs(int ms)
@@ -476,6 +486,7 @@ pg_result *PgConnection::nextResult()
     const int fd = PQsocket(m_conn);
     const auto start = std::chrono::steady_clock::now();
     qint64 lookAt = stallLookStore();
+    bool waitingOn = false; // the stall handler chose to wait: the hook runs between the looks
     m_waiting = true;
     for (;;) {
         const int flushed = PQflush(m_conn);
@@ -486,6 +497,8 @@ pg_result *PgConnection::nextResult()
             break;
         pollfd p{fd, short(POLLIN | (flushed > 0 ? POLLOUT : 0)), 0};
         ::poll(&p, 1, 100);
+        if (waitingOn && stallWaitHookStore())
+            stallWaitHookStore()(true);
         const qint64 waited = msSince(start);
         if (waited < lookAt)
             continue;
@@ -506,8 +519,11 @@ pg_result *PgConnection::nextResult()
             PQconsumeInput(m_conn);
             break;
         }
+        waitingOn = true;
         lookAt = msSince(start) + (handler ? kStallAskAgainMs : stallLookStore());
     }
+    if (waitingOn && stallWaitHookStore())
+        stallWaitHookStore()(false);
     m_waiting = false;
     return PQgetResult(m_conn);
 }

@@ -54,6 +54,12 @@ constexpr int kStallLookMs = 4000;
 constexpr int kStallAskAgainMs = 15000;
 constexpr int kUnattendedStallMs = 30000;
 void setStallHandler(StallHandler handler);
+// Runs with true between two looks at the socket (every 100 ms or so) while a statement waits on after the
+// stall handler chose to wait, and once with false when that wait has ended, on the statement's thread: the
+// program's windows are drawn again there, so the user does not look at a frozen window meanwhile. It must
+// run no statement and take no user input.
+using StallWaitHook = std::function<void(bool waiting)>;
+void setStallWaitHook(StallWaitHook hook);
 // The silence before the first look (kStallLookMs unless set; tests shorten it). 0 restores the default.
 void setStallLookMs(int ms);
 

@@ -4,6 +4,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/db/StatementKind.h"
+#include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgDdl.h"
 #include "platform/db/pg/PgDialect.h"
 #include "platform/db/pg/PgSupport.h"
@@ -326,8 +327,17 @@ bool PostgresEngine::open(const ConnectParams &params, DbError *err)
         params.dataSource, params.dbName.trimmed().isEmpty() ? QStringLiteral("postgres") : params.dbName,
         params.user, params.password);
     if (!m_conn.open(p)) {
-        if (err)
-            *err = failure(QString());
+        if (!err)
+            return false;
+        *err = failure(QString());
+        // A restore puts its new database in place of the old one by a drop and a rename: the database
+        // missing in between is the restore, which the connection says, not a deletion.
+        if (m_conn.lastFailure().kind == lwpg::PgFailureKind::NoDatabase && lwpg::PgAdmin(p).restoreUnderWay(p.dbName)) {
+            DbError restoring(DbError::Category::Connect, QStringLiteral("数据库正在恢复：") + m_conn.lastFailure().message,
+                              err->engineCode());
+            restoring.setUserText(QStringLiteral("数据库正在服务器上恢复，恢复完成后才能使用。"));
+            *err = restoring;
+        }
         return false;
     }
     // Now() and dates without a zone are this computer's local time, as in single-user mode.
