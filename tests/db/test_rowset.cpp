@@ -90,7 +90,7 @@ TEST(RowSetTyped, EveryCellReadWithoutAVariantIsTheValueItGives)
                          T::Date,   T::DbDate,  T::DbTime,   T::DbTimeStamp, T::VarChar,     T::VarWChar,
                          T::LongVarWChar, T::LongVarBinary};
     const char *const texts[] = {"2024-01-15", "2024-02-10 08:30:00", "2024-01-31 00:00:00", "true", " False ",
-                                 "螺丝", "", "123", "1.5", "2024-13-45"};
+                                 "螺丝", "", "123", "1.5", "abc", "abd", "abd", "2024-13-45"};
     lwdb::RowSet rs;
     rs.columns.resize(std::size(types));
     for (std::size_t c = 0; c < std::size(types); ++c)

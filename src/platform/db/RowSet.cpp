@@ -409,7 +409,15 @@ void RowSet::readTyped(int row, int col, TypedCell &out) const
             }
         }
         out.kind = K::Text;
+        // The bytes of a row set stay where they are while it lives (its serial is never reused), so the
+        // last text's bytes can be compared in place.
+        if (out.textSet == serial && out.textLen == c.len && out.textBytes
+            && (out.textBytes == bytes || std::memcmp(out.textBytes, bytes, c.len) == 0))
+            return;
         out.text = QString::fromUtf8(bytes, qsizetype(c.len));
+        out.textSet = serial;
+        out.textBytes = bytes;
+        out.textLen = c.len;
         return;
     }
     case CellKind::Blob:

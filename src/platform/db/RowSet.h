@@ -58,6 +58,11 @@ struct TypedCell {
     QString text;
     QDate date;
     QVariant other;
+    // Where `text` was read from: a cell with the same bytes in the same row set shares it instead of
+    // decoding them again (units, categories, departments repeat down a list).
+    quint64 textSet = 0;
+    const char *textBytes = nullptr;
+    std::uint32_t textLen = 0;
 };
 
 class RowSet {
