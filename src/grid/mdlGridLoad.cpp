@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowSet.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QSet>
@@ -156,16 +157,28 @@ void LoadGridByRs(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset> &rs, 
                 }
                 const int startPos = rs->AbsolutePosition();
                 const qsizetype count = startPos >= 1 ? qsizetype(total - startPos + 1) : 0;
-                std::vector<QVariant> buffer(fields.size());
+                // The values go from the record set's cells into the grid's without a QVariant for each.
+                std::vector<lwdb::TypedCell> buffer(fields.size());
                 const qint64 already = startPos >= 1 ? startPos - 1 : 0;
-                grid->appendRecords(
+                grid->appendRecordCells(
                     count,
-                    [&](qsizetype i) -> const QVariant * {
-                        rs->ReadValues(fields, buffer.data());
+                    [&](qsizetype i, lw::ui::FlexRowCells &cells) {
+                        rs->ReadTypedValues(fields, buffer.data());
+                        for (std::size_t k = 0; k < buffer.size(); ++k) {
+                            const lwdb::TypedCell &v = buffer[k];
+                            const int slot = int(k);
+                            switch (v.kind) {
+                            case lwdb::TypedCell::Kind::Null: cells.setEmpty(slot); break;
+                            case lwdb::TypedCell::Kind::Int: cells.setInt(slot, v.i); break;
+                            case lwdb::TypedCell::Kind::Real: cells.setDouble(slot, v.d); break;
+                            case lwdb::TypedCell::Kind::Text: cells.setText(slot, v.text); break;
+                            case lwdb::TypedCell::Kind::Date: cells.setDate(slot, v.date); break;
+                            case lwdb::TypedCell::Kind::Other: cells.setVariant(slot, v.other); break;
+                            }
+                        }
                         rs->MoveNext();
                         if (!nodeFlag)
                             ticker.step(already + i + 1);
-                        return buffer.data();
                     },
                     slotOfColumn, lw::ui::FlexAppendOptions{true, nodeFlag, level});
             } else {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -73,4 +78,73 @@ TEST(RowSetMemory, EachThreadKeepsNoMoreThanTheSmallAmount)
     });
     worker.join();
     EXPECT_LE(keptThere, kMostKeptBytes);
+}
+
+TEST(RowSetTyped, EveryCellReadWithoutAVariantIsTheValueItGives)
+{
+    // Every stored kind under every column type: readTyped must tell the very value value() makes, so that
+    // a bulk reader taking cells this way shows what one taking QVariants shows.
+    namespace T = lwdb::AdoType;
+    const int types[] = {0,        T::SmallInt, T::Integer, T::TinyInt,  T::UnsignedTinyInt, T::BigInt,
+                         T::Single, T::Double,  T::Currency, T::Decimal, T::Numeric,         T::Boolean,
+                         T::Date,   T::DbDate,  T::DbTime,   T::DbTimeStamp, T::VarChar,     T::VarWChar,
+                         T::LongVarWChar, T::LongVarBinary};
+    const char *const texts[] = {"2024-01-15", "2024-02-10 08:30:00", "2024-01-31 00:00:00", "true", " False ",
+                                 "螺丝", "", "123", "1.5", "abc", "abd", "abd", "2024-13-45"};
+    lwdb::RowSet rs;
+    rs.columns.resize(std::size(types));
+    for (std::size_t c = 0; c < std::size(types); ++c)
+        rs.columns[c].adoType = types[c];
+    rs.columnsDone();
+    const auto row = [&](const std::function<void()> &add) {
+        rs.beginRow();
+        for (std::size_t c = 0; c < std::size(types); ++c)
+            add();
+    };
+    row([&] { rs.addNull(); });
+    row([&] { rs.addInt(7); });
+    row([&] { rs.addInt(0); });
+    row([&] { rs.addInt(qint64(1) << 40); });
+    row([&] { rs.addReal(2.5); });
+    row([&] { rs.addReal(0.0); });
+    for (const char *t : texts)
+        row([&] { rs.addText(t, int(std::strlen(t))); });
+    row([&] { rs.addBlob("\x01\x02", 2); });
+    rs.rowsDone();
+
+    lwdb::TypedCell cell; // reused from cell to cell, as the grid's loader does
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        for (int c = 0; c < rs.columnCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << ", column type " << types[c]);
+            const QVariant want = rs.value(r, c);
+            rs.readTyped(r, c, cell);
+            using K = lwdb::TypedCell::Kind;
+            switch (cell.kind) {
+            case K::Null:
+                EXPECT_FALSE(want.isValid());
+                break;
+            case K::Int:
+                EXPECT_TRUE(want.typeId() == QMetaType::Int || want.typeId() == QMetaType::LongLong) << want.typeName();
+                EXPECT_EQ(want.toLongLong(), cell.i);
+                break;
+            case K::Real:
+                EXPECT_EQ(want.typeId(), QMetaType::Double) << want.typeName();
+                EXPECT_EQ(want.toDouble(), cell.d);
+                break;
+            case K::Text:
+                EXPECT_EQ(want.typeId(), QMetaType::QString) << want.typeName();
+                EXPECT_EQ(want.toString(), cell.text);
+                EXPECT_EQ(want.toString().isNull(), cell.text.isNull());
+                break;
+            case K::Date:
+                EXPECT_EQ(want.typeId(), QMetaType::QDate) << want.typeName();
+                EXPECT_EQ(want.toDate(), cell.date);
+                break;
+            case K::Other:
+                EXPECT_EQ(want.typeId(), cell.other.typeId());
+                EXPECT_EQ(want, cell.other);
+                break;
+            }
+        }
+    }
 }

@@ -514,6 +514,64 @@ TEST(FlexStructure, BulkAppendStoresTypedValuesByColumnKey)
     EXPECT_EQ(g->view()->model()->rowCount(), 2);
 }
 
+TEST(FlexStructure, CellsWrittenStraightIntoRowsHoldWhatTheirValuesWouldHold)
+{
+    // The same records through appendRecords (QVariants) and appendRecordCells (the setter of each value's
+    // kind): every cell must read back alike, texts that look like numbers or dates included. Field 0 feeds
+    // two columns, the last column no field.
+    struct Case {
+        const char *what;
+        QVariant value;
+        std::function<void(lw::ui::FlexRowCells &, int)> set;
+    };
+    const QString canonical = QStringLiteral("42");
+    const Case cases[] = {
+        {"null", QVariant(), [](lw::ui::FlexRowCells &c, int f) { c.setEmpty(f); }},
+        {"integer", QVariant(qlonglong(1) << 40), [](lw::ui::FlexRowCells &c, int f) { c.setInt(f, qint64(1) << 40); }},
+        {"real", QVariant(0.1 + 0.2), [](lw::ui::FlexRowCells &c, int f) { c.setDouble(f, 0.1 + 0.2); }},
+        {"text", QVariant(QStringLiteral("螺丝")), [](lw::ui::FlexRowCells &c, int f) { c.setText(f, QStringLiteral("螺丝")); }},
+        {"empty text", QVariant(QString()), [](lw::ui::FlexRowCells &c, int f) { c.setText(f, QString()); }},
+        {"number as text", QVariant(canonical), [&](lw::ui::FlexRowCells &c, int f) { c.setText(f, canonical); }},
+        {"date as text", QVariant(QStringLiteral("2024-01-31")),
+         [](lw::ui::FlexRowCells &c, int f) { c.setText(f, QStringLiteral("2024-01-31")); }},
+        {"date", QVariant(QDate(2024, 5, 6)), [](lw::ui::FlexRowCells &c, int f) { c.setDate(f, QDate(2024, 5, 6)); }},
+        {"date and time", QVariant(QDateTime(QDate(2024, 2, 10), QTime(8, 30))),
+         [](lw::ui::FlexRowCells &c, int f) { c.setVariant(f, QDateTime(QDate(2024, 2, 10), QTime(8, 30))); }},
+        {"yes/no", QVariant(true), [](lw::ui::FlexRowCells &c, int f) { c.setVariant(f, true); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto viaValues = makeGrid({"A", "B", "C", "D"}, 0);
+        auto viaCells = makeGrid({"A", "B", "C", "D"}, 0);
+        const int fieldOfColumn[] = {-1, 0, 1, 0, -1};
+        const QVariantList record = {c.value, QStringLiteral("x")};
+        viaValues->appendRecords(2, [&](qsizetype) { return record.constData(); }, fieldOfColumn,
+                                 lw::ui::FlexAppendOptions{true, true, 2});
+        viaCells->appendRecordCells(
+            2,
+            [&](qsizetype, lw::ui::FlexRowCells &cells) {
+                c.set(cells, 0);
+                cells.setText(1, QStringLiteral("x"));
+                cells.setText(7, QStringLiteral("no such field"));
+            },
+            fieldOfColumn, lw::ui::FlexAppendOptions{true, true, 2});
+        ASSERT_EQ(viaCells->rows(), viaValues->rows());
+        for (int r = 1; r < viaValues->rows(); ++r) {
+            EXPECT_EQ(viaCells->isSubtotal(r), viaValues->isSubtotal(r));
+            EXPECT_EQ(viaCells->rowOutlineLevel(r), viaValues->rowOutlineLevel(r));
+            for (int col = 0; col < viaValues->cols(); ++col) {
+                SCOPED_TRACE(testing::Message() << "row " << r << ", column " << col);
+                EXPECT_EQ(viaCells->textMatrix(r, col), viaValues->textMatrix(r, col));
+                EXPECT_EQ(viaCells->numberMatrix(r, col), viaValues->numberMatrix(r, col));
+            }
+        }
+        EXPECT_EQ(viaCells->textMatrix(2, 0), QStringLiteral("2"));
+        EXPECT_EQ(viaCells->textMatrix(1, 4), QString());
+        QApplication::processEvents();
+        EXPECT_EQ(viaCells->view()->model()->rowCount(), 2);
+    }
+}
+
 TEST(FlexStructure, ColumnSumsReadEveryCellAsItsLeadingNumber)
 {
     auto g = makeGrid({"Amount"}, 6);

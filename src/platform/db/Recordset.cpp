@@ -368,6 +368,25 @@ void Recordset::ReadValues(const std::vector<int> &fields, QVariant *out) const
     }
 }
 
+void Recordset::ReadTypedValues(const std::vector<int> &fields, lwdb::TypedCell *out) const
+{
+    const auto &visible = rows().visibleColumns();
+    for (const int f : fields)
+        if (f < 0 || f >= int(visible.size()))
+            column(f); // throws the missing field's error
+    if (!fields.empty())
+        requireRow("读取字段");
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const int col = visible[std::size_t(fields[k])];
+        if (const Edit *e = m_editing ? findEdit(col) : nullptr) {
+            out[k].kind = lwdb::TypedCell::Kind::Other;
+            out[k].other = e->value;
+        } else {
+            m_rows->readTyped(m_pos, col, out[k]);
+        }
+    }
+}
+
 const Recordset::Edit *Recordset::findEdit(int col) const
 {
     for (const Edit &e : m_edits)

@@ -40,6 +40,7 @@ class Quarrydb11;
 class Recordset;
 namespace lwdb {
 class RowSet;
+struct TypedCell;
 class Engine;
 }
 
@@ -100,6 +101,8 @@ public:
     // out[0..fields.size()): what Fields(i).Value() gives for each, pending edits included, with the row
     // checked once for all of them. For bulk readers that walk every row. Throws as Fields(int).Value().
     void ReadValues(const std::vector<int> &fields, QVariant *out) const;
+    // The same values without a QVariant for each where their kind allows (see lwdb::TypedCell).
+    void ReadTypedValues(const std::vector<int> &fields, lwdb::TypedCell *out) const;
 
     // --- position ---
     // ADO's EOF and BOF (EOF is a C macro, hence the names).

@@ -340,6 +340,93 @@ QVariant RowSet::value(int row, int col) const
     return typed(cell(row, col), columns[std::size_t(col)]);
 }
 
+void RowSet::readTyped(int row, int col, TypedCell &out) const
+{
+    const Cell &c = cell(row, col);
+    const Column &column = columns[std::size_t(col)];
+    using K = TypedCell::Kind;
+    // The kinds typed() gives without a conversion of its own; the rest is typed() itself.
+    bool floatColumn = false;
+    bool special = false; // Yes/No and text columns convert numbers; binary columns keep texts as bytes
+    bool dateColumn = false;
+    switch (column.adoType) {
+    case AdoType::Single:
+    case AdoType::Double:
+    case AdoType::Currency:
+    case AdoType::Decimal:
+    case AdoType::Numeric:
+        floatColumn = true;
+        break;
+    case AdoType::Boolean:
+        special = true;
+        break;
+    case AdoType::Date:
+    case AdoType::DbDate:
+    case AdoType::DbTime:
+    case AdoType::DbTimeStamp:
+        dateColumn = true;
+        break;
+    default:
+        break;
+    }
+    const bool textColumn = column.adoType == AdoType::VarChar || column.adoType == AdoType::VarWChar
+                            || column.adoType == AdoType::LongVarWChar;
+    switch (c.kind) {
+    case CellKind::Null:
+        out.kind = K::Null;
+        return;
+    case CellKind::Int:
+        if (special || textColumn)
+            break;
+        if (floatColumn) {
+            out.kind = K::Real;
+            out.d = double(c.i);
+        } else {
+            out.kind = K::Int;
+            out.i = c.i;
+        }
+        return;
+    case CellKind::Real:
+        if (special || textColumn)
+            break;
+        out.kind = K::Real;
+        out.d = c.d;
+        return;
+    case CellKind::Text: {
+        if (special || column.adoType == AdoType::LongVarBinary)
+            break;
+        const char *bytes = bytesAt(c.off);
+        if (dateColumn) {
+            QDate d;
+            QTime t;
+            bool hasTime = false;
+            if (valuetext::parseIsoParts(bytes, int(c.len), &d, &t, &hasTime)) {
+                if (hasTime)
+                    break;
+                out.kind = K::Date;
+                out.date = d;
+                return;
+            }
+        }
+        out.kind = K::Text;
+        // The bytes of a row set stay where they are while it lives (its serial is never reused), so the
+        // last text's bytes can be compared in place.
+        if (out.textSet == serial && out.textLen == c.len && out.textBytes
+            && (out.textBytes == bytes || std::memcmp(out.textBytes, bytes, c.len) == 0))
+            return;
+        out.text = QString::fromUtf8(bytes, qsizetype(c.len));
+        out.textSet = serial;
+        out.textBytes = bytes;
+        out.textLen = c.len;
+        return;
+    }
+    case CellKind::Blob:
+        break;
+    }
+    out.kind = K::Other;
+    out.other = typed(c, column);
+}
+
 QVariant RowSet::typed(const Cell &c, const Column &col) const
 {
     if (c.kind == CellKind::Null)

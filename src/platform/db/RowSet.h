@@ -10,6 +10,7 @@
 // Threading: owned by the UI thread; not thread-safe.
 // Error contract: accessors take valid indexes (the Recordset checks them); nothing throws here.
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,6 +45,24 @@ struct Column {
     bool isKey = false;    // part of the table's primary key (or the rowid)
     bool hidden = false;   // added by the layer for write-back (a rowid); not shown as a field
     bool writable = false; // a column of the write-back table
+};
+
+// A cell's value as RowSet::value types it, for bulk readers that would only take a QVariant apart again:
+// the usual kinds come without one (an integer of any width, a real, a text, a date without a time),
+// everything else (Yes/No, a date with a time, numbers in a text column, blobs) as `other`.
+struct TypedCell {
+    enum class Kind : std::uint8_t { Null, Int, Real, Text, Date, Other };
+    Kind kind = Kind::Null;
+    qint64 i = 0;
+    double d = 0;
+    QString text;
+    QDate date;
+    QVariant other;
+    // Where `text` was read from: a cell with the same bytes in the same row set shares it instead of
+    // decoding them again (units, categories, departments repeat down a list).
+    quint64 textSet = 0;
+    const char *textBytes = nullptr;
+    std::uint32_t textLen = 0;
 };
 
 class RowSet {
@@ -84,6 +103,8 @@ public:
     // dates -> QDate when stored without a time, else QDateTime (a stored text that is no date comes back
     // as text), texts -> QString (empty text distinct from null), blobs -> QByteArray; Null -> QVariant().
     QVariant value(int row, int col) const;
+    // The same value into `out` (see TypedCell); `out` may be reused from cell to cell.
+    void readTyped(int row, int col, TypedCell &out) const;
     // The raw stored value (no typing by the column): what an engine binds when it writes a key back.
     QVariant rawValue(int row, int col) const;
     qint64 byteSize(int row, int col) const;  // length in bytes of a text or blob, of the text of a number

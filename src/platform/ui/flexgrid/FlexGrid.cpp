@@ -1464,18 +1464,33 @@ void FlexGrid::appendRecordsImpl(qsizetype count, RecordAtFn fn, void *ctx, std:
     for (int c = 0; c < nc; ++c)
         if (fieldOfColumn[std::size_t(c)] >= 0)
             map.push_back(Map{m_store->slot(c), fieldOfColumn[std::size_t(c)]});
-    const int numberSlot = options.numberRows && m_fixedCols == 1 && cols() > 0 ? m_store->slot(0) : -1;
     const int cellSlots = m_store->slotCount();
     auto &rowsVec = m_store->rows();
     if (rowsVec.size() + std::size_t(count) > rowsVec.capacity())
         rowsVec.reserve(std::max(rowsVec.size() + std::size_t(count), rowsVec.capacity() * 2));
-    for (qsizetype i = 0; i < count; ++i) {
-        FlexRow *row = FlexRow::create(cellSlots);
-        rowsVec.push_back(row);
-        if (const QVariant *rec = fn(ctx, i)) {
-            for (const Map &m : map)
-                row->setVariant(m.slot, rec[m.field]);
+    qsizetype i = 0;
+    try {
+        for (; i < count; ++i) {
+            FlexRow *row = FlexRow::create(cellSlots);
+            rowsVec.push_back(row);
+            if (const QVariant *rec = fn(ctx, i)) {
+                for (const Map &m : map)
+                    row->setVariant(m.slot, rec[m.field]);
+            }
         }
+    } catch (...) {
+        finishAppendedRows(first, i, options); // the rows appended before the reader failed
+        throw;
+    }
+    finishAppendedRows(first, count, options);
+}
+
+void FlexGrid::finishAppendedRows(int first, qsizetype count, const FlexAppendOptions &options)
+{
+    const int numberSlot = options.numberRows && m_fixedCols == 1 && cols() > 0 ? m_store->slot(0) : -1;
+    auto &rowsVec = m_store->rows();
+    for (qsizetype i = 0; i < count; ++i) {
+        FlexRow *row = rowsVec[std::size_t(first + i)];
         if (numberSlot >= 0)
             row->setInt(numberSlot, first + qint64(i) - m_fixedRows + 1);
         if (options.node)
@@ -1490,5 +1505,91 @@ void FlexGrid::appendRecordsImpl(qsizetype count, RecordAtFn fn, void *ctx, std:
         m_spansDirty = true;
     scheduleFlush();
 }
+
+void FlexGrid::appendRecordCellsImpl(qsizetype count, FillRowFn fn, void *ctx, std::span<const int> fieldOfColumn,
+                                     const FlexAppendOptions &options)
+{
+    if (count <= 0)
+        return;
+    const int first = rows();
+    // The slots of each field, grouped by field (a field may feed several columns).
+    const int nc = std::min<int>(cols(), int(fieldOfColumn.size()));
+    int fields = 0;
+    for (int c = 0; c < nc; ++c)
+        fields = std::max(fields, fieldOfColumn[std::size_t(c)] + 1);
+    std::vector<int> firstSlot(std::size_t(fields) + 1, 0);
+    for (int c = 0; c < nc; ++c)
+        if (fieldOfColumn[std::size_t(c)] >= 0)
+            ++firstSlot[std::size_t(fieldOfColumn[std::size_t(c)]) + 1];
+    for (int f = 0; f < fields; ++f)
+        firstSlot[std::size_t(f) + 1] += firstSlot[std::size_t(f)];
+    std::vector<int> fieldSlots(std::size_t(firstSlot[std::size_t(fields)]));
+    {
+        std::vector<int> next(firstSlot.begin(), firstSlot.end() - 1);
+        for (int c = 0; c < nc; ++c)
+            if (const int f = fieldOfColumn[std::size_t(c)]; f >= 0)
+                fieldSlots[std::size_t(next[std::size_t(f)]++)] = m_store->slot(c);
+    }
+    FlexRowCells cells;
+    cells.m_first = firstSlot.data();
+    cells.m_slots = fieldSlots.data();
+    cells.m_fields = fields;
+    const int cellSlots = m_store->slotCount();
+    auto &rowsVec = m_store->rows();
+    if (rowsVec.size() + std::size_t(count) > rowsVec.capacity())
+        rowsVec.reserve(std::max(rowsVec.size() + std::size_t(count), rowsVec.capacity() * 2));
+    qsizetype i = 0;
+    try {
+        for (; i < count; ++i) {
+            FlexRow *row = FlexRow::create(cellSlots);
+            rowsVec.push_back(row);
+            cells.m_row = row;
+            fn(ctx, i, cells);
+        }
+    } catch (...) {
+        finishAppendedRows(first, i, options); // the rows appended before the reader failed
+        throw;
+    }
+    finishAppendedRows(first, count, options);
+}
+
+// Each setter stores what FlexRow::setVariant stores for the QVariant of the same value.
+#define LW_FLEX_EACH_SLOT(field, call)                                                                         \
+    if ((field) < 0 || (field) >= m_fields)                                                                   \
+        return;                                                                                                \
+    for (const int *s = m_slots + m_first[field], *e = m_slots + m_first[(field) + 1]; s != e; ++s)          \
+        m_row->call;
+
+void FlexRowCells::setEmpty(int field)
+{
+    LW_FLEX_EACH_SLOT(field, clear(*s))
+}
+
+void FlexRowCells::setInt(int field, qint64 v)
+{
+    LW_FLEX_EACH_SLOT(field, setInt(*s, v))
+}
+
+void FlexRowCells::setDouble(int field, double v)
+{
+    LW_FLEX_EACH_SLOT(field, setDouble(*s, v))
+}
+
+void FlexRowCells::setText(int field, const QString &text)
+{
+    LW_FLEX_EACH_SLOT(field, setText(*s, text))
+}
+
+void FlexRowCells::setDate(int field, const QDate &d)
+{
+    LW_FLEX_EACH_SLOT(field, setDate(*s, d))
+}
+
+void FlexRowCells::setVariant(int field, const QVariant &v)
+{
+    LW_FLEX_EACH_SLOT(field, setVariant(*s, v))
+}
+
+#undef LW_FLEX_EACH_SLOT
 
 } // namespace lw::ui

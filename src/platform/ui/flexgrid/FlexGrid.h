@@ -51,6 +51,7 @@ namespace lw::ui {
 class FlexGrid;
 
 namespace detail {
+class FlexRow;
 class FlexStore;
 class FlexGridModel;
 class FlexGridView;
@@ -112,6 +113,26 @@ struct FlexAppendOptions {
     bool numberRows = true; // column 0 gets the row's number (r - fixedRows + 1) when fixedCols is 1
     bool node = false;      // isSubtotal of every row
     int level = 0;          // rowOutlineLevel of every row
+};
+
+// The cells of a row being bulk-loaded, addressed by field number as in appendRecords: each setter writes
+// every column of that field and stores what setCellValue would store for the same value as a QVariant,
+// without making the QVariant.
+class FlexRowCells {
+public:
+    void setEmpty(int field);
+    void setInt(int field, qint64 v);
+    void setDouble(int field, double v);
+    void setText(int field, const QString &text);
+    void setDate(int field, const QDate &d);
+    void setVariant(int field, const QVariant &v);
+
+private:
+    friend class FlexGrid;
+    detail::FlexRow *m_row = nullptr;
+    const int *m_first = nullptr; // field f's slots: m_slots[m_first[f] .. m_first[f + 1])
+    const int *m_slots = nullptr;
+    int m_fields = 0;
 };
 
 class FlexGrid : public QWidget {
@@ -329,6 +350,18 @@ public:
             &recordAt, fieldOfColumn, options);
     }
 
+    // The same load with the values written straight into the row's cells: fillRow(i, cells) sets the
+    // fields of the i-th record (a field left unset stays empty), for loaders whose values are not
+    // QVariants already.
+    template <class FillRow>
+    void appendRecordCells(qsizetype count, FillRow &&fillRow, std::span<const int> fieldOfColumn,
+                           const FlexAppendOptions &options = {})
+    {
+        appendRecordCellsImpl(
+            count, [](void *ctx, qsizetype i, FlexRowCells &cells) { (*static_cast<FillRow *>(ctx))(i, cells); },
+            &fillRow, fieldOfColumn, options);
+    }
+
     // ---- the widgets, for code that needs them (tests, overlays)
     QTableView *view() const;
     QWidget *headerWidget() const;
@@ -376,6 +409,11 @@ private:
     using RecordAtFn = const QVariant *(*)(void *, qsizetype);
     void appendRecordsImpl(qsizetype count, RecordAtFn fn, void *ctx, std::span<const int> fieldOfColumn,
                            const FlexAppendOptions &options);
+    using FillRowFn = void (*)(void *, qsizetype, FlexRowCells &);
+    void appendRecordCellsImpl(qsizetype count, FillRowFn fn, void *ctx, std::span<const int> fieldOfColumn,
+                               const FlexAppendOptions &options);
+    // The rows appended by both bulk loads: their row number, node flag and level; the grid told once.
+    void finishAppendedRows(int first, qsizetype count, const FlexAppendOptions &options);
 
     // index checks (throw FlexIndexError)
     void checkRow(int r) const;
