@@ -350,7 +350,7 @@ QVariant Recordset::fieldValue(int fieldIndex) const
     return m_rows->value(m_pos, col);
 }
 
-void Recordset::ReadValues(const std::vector<int> &fields, QVariant *out) const
+const std::vector<int> &Recordset::checkedReadOf(const std::vector<int> &fields) const
 {
     const auto &visible = rows().visibleColumns();
     for (const int f : fields)
@@ -358,6 +358,12 @@ void Recordset::ReadValues(const std::vector<int> &fields, QVariant *out) const
             column(f); // throws the missing field's error
     if (!fields.empty())
         requireRow("读取字段");
+    return visible;
+}
+
+void Recordset::ReadValues(const std::vector<int> &fields, QVariant *out) const
+{
+    const auto &visible = checkedReadOf(fields);
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const int col = visible[std::size_t(fields[k])];
         // Assigned from the row set's value by moving it: a conditional with the edit's value would copy it.
@@ -370,12 +376,7 @@ void Recordset::ReadValues(const std::vector<int> &fields, QVariant *out) const
 
 void Recordset::ReadTypedValues(const std::vector<int> &fields, lwdb::TypedCell *out) const
 {
-    const auto &visible = rows().visibleColumns();
-    for (const int f : fields)
-        if (f < 0 || f >= int(visible.size()))
-            column(f); // throws the missing field's error
-    if (!fields.empty())
-        requireRow("读取字段");
+    const auto &visible = checkedReadOf(fields);
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const int col = visible[std::size_t(fields[k])];
         if (const Edit *e = m_editing ? findEdit(col) : nullptr) {

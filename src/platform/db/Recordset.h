@@ -178,6 +178,8 @@ private:
         bool chunk;  // AppendChunk already replaced the value in this edit
     };
     const Edit *findEdit(int col) const;
+    // The visible columns, once every field of a row read is known and a current row stands (throws else).
+    const std::vector<int> &checkedReadOf(const std::vector<int> &fields) const;
     std::vector<Edit> m_edits;              // the pending changes of the current row (capacity kept)
     std::vector<int> m_writeCols;           // Update's columns and values (capacity kept)
     QVariantList m_writeValues;

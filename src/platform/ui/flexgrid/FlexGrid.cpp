@@ -1465,9 +1465,7 @@ void FlexGrid::appendRecordsImpl(qsizetype count, RecordAtFn fn, void *ctx, std:
         if (fieldOfColumn[std::size_t(c)] >= 0)
             map.push_back(Map{m_store->slot(c), fieldOfColumn[std::size_t(c)]});
     const int cellSlots = m_store->slotCount();
-    auto &rowsVec = m_store->rows();
-    if (rowsVec.size() + std::size_t(count) > rowsVec.capacity())
-        rowsVec.reserve(std::max(rowsVec.size() + std::size_t(count), rowsVec.capacity() * 2));
+    auto &rowsVec = reserveAppendedRows(count);
     qsizetype i = 0;
     try {
         for (; i < count; ++i) {
@@ -1483,6 +1481,14 @@ void FlexGrid::appendRecordsImpl(qsizetype count, RecordAtFn fn, void *ctx, std:
         throw;
     }
     finishAppendedRows(first, count, options);
+}
+
+std::vector<detail::FlexRow *> &FlexGrid::reserveAppendedRows(qsizetype count)
+{
+    auto &rowsVec = m_store->rows();
+    if (rowsVec.size() + std::size_t(count) > rowsVec.capacity())
+        rowsVec.reserve(std::max(rowsVec.size() + std::size_t(count), rowsVec.capacity() * 2));
+    return rowsVec;
 }
 
 void FlexGrid::finishAppendedRows(int first, qsizetype count, const FlexAppendOptions &options)
@@ -1535,9 +1541,7 @@ void FlexGrid::appendRecordCellsImpl(qsizetype count, FillRowFn fn, void *ctx, s
     cells.m_slots = fieldSlots.data();
     cells.m_fields = fields;
     const int cellSlots = m_store->slotCount();
-    auto &rowsVec = m_store->rows();
-    if (rowsVec.size() + std::size_t(count) > rowsVec.capacity())
-        rowsVec.reserve(std::max(rowsVec.size() + std::size_t(count), rowsVec.capacity() * 2));
+    auto &rowsVec = reserveAppendedRows(count);
     qsizetype i = 0;
     try {
         for (; i < count; ++i) {

@@ -414,6 +414,8 @@ private:
                                const FlexAppendOptions &options);
     // The rows appended by both bulk loads: their row number, node flag and level; the grid told once.
     void finishAppendedRows(int first, qsizetype count, const FlexAppendOptions &options);
+    // The row list with room for `count` more rows (grown at least twofold, so that loads in parts stay linear).
+    std::vector<detail::FlexRow *> &reserveAppendedRows(qsizetype count);
 
     // index checks (throw FlexIndexError)
     void checkRow(int r) const;
