@@ -418,7 +418,8 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         // The new account set (and whoever logs into it) must not meet windows of the old one, neither the
         // child windows nor the lists beside the main window; an edit form kept open keeps the set open.
         if (!mdlSystem::CloseAccountWindows(&w)) {
-            lw::MsgBox(QStringLiteral("有窗口没有关闭，没有打开其他帐套。请先保存或关闭打开的窗口，再打开帐套。"), lw::vbExclamation);
+            lw::MsgBox(QStringLiteral("有窗口没有关闭，没有打开其他帐套。请先保存或关闭打开的窗口，再打开帐套。"),
+                       lw::vbExclamation);
             return true;
         }
         mdlSystem::ShowWzdFile(true, true);
@@ -497,9 +498,10 @@ bool frmMain::closePreviousUserWindows()
     // edit form with changes asks as it always does; one kept open keeps the previous user logged in.
     if (mdlSystem::CloseAccountWindows(this))
         return true;
-    lw::MsgBox(QStringLiteral("有窗口没有关闭，没有切换用户，当前用户仍是【%1】。请先保存或关闭打开的窗口，再切换用户。")
-                   .arg(gCurUserName),
-               lw::vbExclamation);
+    lw::MsgBox(
+        QStringLiteral("有窗口没有关闭，没有切换用户，当前用户仍是【%1】。请先保存或关闭打开的窗口，再切换用户。")
+            .arg(gCurUserName),
+        lw::vbExclamation);
     return false;
 }
 

@@ -475,29 +475,37 @@ QString ServerJobFailureText(ServerJob job, const QString &toolError, const QStr
     // The cause, most particular first: a refused login also reads "connection to server ... failed".
     QString cause;
     if (serverTextHasAny(toolError, {"could not be started"}))
-        cause = QStringLiteral("这台计算机上找不到或无法启动 PostgreSQL 的 %1 程序，请安装 PostgreSQL 客户端程序").arg(tool);
+        cause = QStringLiteral("这台计算机上找不到或无法启动 PostgreSQL 的 %1 程序，请安装 PostgreSQL 客户端程序")
+                    .arg(tool);
     else if (serverTextHasAny(toolError, {"did not finish in time"}))
-        cause = backup ? QStringLiteral("备份超过了允许的时间，已经中止") : QStringLiteral("恢复超过了允许的时间，已经中止");
-    else if (serverTextHasAny(toolError, {"password authentication failed", "no password supplied", "authentication failed"}))
+        cause = backup ? QStringLiteral("备份超过了允许的时间，已经中止")
+                       : QStringLiteral("恢复超过了允许的时间，已经中止");
+    else if (serverTextHasAny(toolError,
+                              {"password authentication failed", "no password supplied", "authentication failed"}))
         cause = QStringLiteral("数据库服务器拒绝了登录（用户名或密码不对）");
     else if (serverTextHasAny(toolError, {"permission denied for"}))
         cause = QStringLiteral("登录数据库服务器的用户没有这项操作的权限");
-    else if (toolError.contains(QLatin1String("does not exist")) && toolError.contains(QLatin1String("database"), Qt::CaseInsensitive))
+    else if (toolError.contains(QRegularExpression(QStringLiteral("database \"[^\"]*\" does not exist"))))
         cause = QStringLiteral("数据库服务器上没有帐套数据库 %1").arg(dbName);
     else if (serverTextHasAny(toolError, {"No space left on device", "could not extend file", "disk full"}))
-        cause = backup ? QStringLiteral("磁盘空间不足【%1】").arg(QDir::toNativeSeparators(QFileInfo(native).absolutePath()))
-                       : QStringLiteral("数据库服务器的磁盘空间不足");
-    else if (serverTextHasAny(toolError, {"terminating connection", "server closed the connection", "no connection to the server",
-                                          "could not receive data from server", "could not send data to server",
-                                          "connection reset", "SSL SYSCALL", "server process"}))
+        cause = backup
+            ? QStringLiteral("磁盘空间不足【%1】").arg(QDir::toNativeSeparators(QFileInfo(native).absolutePath()))
+            : QStringLiteral("数据库服务器的磁盘空间不足");
+    else if (serverTextHasAny(toolError,
+                              {"terminating connection", "server closed the connection", "no connection to the server",
+                               "could not receive data from server", "could not send data to server",
+                               "connection reset", "SSL SYSCALL", "server process"}))
         cause = backup ? QStringLiteral("备份途中与数据库服务器的连接断开了（服务器已停止或网络中断）")
                        : QStringLiteral("恢复途中与数据库服务器的连接断开了（服务器已停止或网络中断）");
-    else if (serverTextHasAny(toolError, {"connection to server", "could not connect", "Connection refused",
-                                          "database system is shutting down", "database system is starting up",
-                                          "not currently accepting connections", "timeout expired"}))
+    else if (serverTextHasAny(toolError,
+                              {"connection to server", "could not connect", "Connection refused",
+                               "database system is shutting down", "database system is starting up",
+                               "not currently accepting connections", "timeout expired"}))
         cause = QStringLiteral("无法连接数据库服务器（服务器没有开启、正在停止或网络不通）");
-    else if (backup && serverTextHasAny(toolError, {"could not open output file", "could not write", "cannot write",
-                                                    "Permission denied", "No such file or directory", "Read-only file system"}))
+    else if (backup
+             && serverTextHasAny(toolError,
+                                 {"could not open output file", "could not write", "cannot write", "Permission denied",
+                                  "No such file or directory", "Read-only file system"}))
         cause = QStringLiteral("备份文件无法写入（文件夹不存在、没有写入权限或文件被其他程序占用）");
     else if (!backup && serverTextHasAny(toolError, {"could not open input file", "not found", "Permission denied"}))
         cause = QStringLiteral("备份文件无法读取（文件不存在或没有读取权限）");
@@ -510,8 +518,9 @@ QString ServerJobFailureText(ServerJob job, const QString &toolError, const QStr
     const QRegularExpressionMatch kept =
         QRegularExpression(QStringLiteral("the restored data is in database (\\S+)\\)")).match(toolError);
     if (kept.hasMatch())
-        return QStringLiteral("备份文件【%1】已恢复到服务器上的数据库 %2，但没能改名为帐套数据库 %3，原来的帐套数据库已删除。"
-                              "请让管理员把数据库 %2 改名为 %3。详细原因已记入错误日志。")
+        return QStringLiteral(
+                   "备份文件【%1】已恢复到服务器上的数据库 %2，但没能改名为帐套数据库 %3，原来的帐套数据库已删除。"
+                   "请让管理员把数据库 %2 改名为 %3。详细原因已记入错误日志。")
             .arg(QDir::toNativeSeparators(file), kept.captured(1), dbName);
     const QString head = QStringLiteral("服务器没能把备份文件【%1】恢复为帐套数据库 %2，该数据库保持原样。")
                              .arg(QDir::toNativeSeparators(file), dbName);

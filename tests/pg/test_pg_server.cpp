@@ -278,7 +278,8 @@ TEST_F(ServerEnv, AFailedBackupTellsTheCauseInChinese)
     ASSERT_TRUE(acc.ok());
     gDBName = acc.name();
     ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo)) << gDbAdo->GetLastError().toStdString();
-    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Create Table Sys_Info (ID Integer Primary Key, Code VarChar(50), Name Text(100))")));
+    ASSERT_TRUE(gDbAdo->ExecSql(
+        QStringLiteral("Create Table Sys_Info (ID Integer Primary Key, Code VarChar(50), Name Text(100))")));
     const QString file = env.progFile(QStringLiteral("Backup/cut.bak"));
     ASSERT_EQ(mdlSystem::DBBackupDatabase(file, acc.name(), gDbAdo), QString());
     const QByteArray before = [&file] {
@@ -320,8 +321,9 @@ TEST_F(ServerEnv, AFailedBackupTellsTheCauseInChinese)
                     return;
                 for (int i = 0; i < 400 && !stopped; ++i) {
                     const QVariant ended = conn.scalar(
-                        QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = $1"
-                                       " AND application_name = 'pg_dump' AND wait_event_type = 'Lock'"),
+                        QStringLiteral(
+                            "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = $1"
+                            " AND application_name = 'pg_dump' AND wait_event_type = 'Lock'"),
                         {name});
                     if (ended.toInt() > 0)
                         stopped = true;

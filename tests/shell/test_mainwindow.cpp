@@ -701,7 +701,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (modified && lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNoCancel) == lw::vbCancel) {
+        if (modified
+            && lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNoCancel)
+                == lw::vbCancel) {
             event->ignore();
             return;
         }
@@ -720,15 +722,16 @@ TEST_F(MainWindow, AUserSwitchClosesThePreviousUsersWindows)
         const char *what;
         const char *user;
         const char *pwd;
-        bool changes;      // the edit form holds changes
-        int answer;        // the answer to its question (0: none asked)
-        bool switched;     // the new user is logged in afterwards
-        bool windowsLeft;  // the previous user's windows are still open
-        const char *told;  // a part of the last message ("" none)
+        bool changes; // the edit form holds changes
+        int answer; // the answer to its question (0: none asked)
+        bool switched; // the new user is logged in afterwards
+        bool windowsLeft; // the previous user's windows are still open
+        const char *told; // a part of the last message ("" none)
     } cases[] = {
         {"another user", "clerk", "pw", false, 0, true, false, ""},
         {"an edit form with changes, not saved", "clerk", "pw", true, lw::vbNo, true, false, ""},
-        {"an edit form with changes, kept with 取消", "clerk", "pw", true, lw::vbCancel, false, true, "没有切换用户，当前用户仍是【Admin】"},
+        {"an edit form with changes, kept with 取消", "clerk", "pw", true, lw::vbCancel, false, true,
+         "没有切换用户，当前用户仍是【Admin】"},
         {"the same user again", "Admin", "", true, 0, true, true, ""},
     };
     for (const Case &c : cases) {
@@ -758,15 +761,17 @@ TEST_F(MainWindow, AUserSwitchClosesThePreviousUsersWindows)
             msg.answer(lw::vbOK);
         const QString user = QString::fromUtf8(c.user);
         const QString pwd = QString::fromUtf8(c.pwd);
-        EXPECT_FALSE(lwtest::driveModal([&w] { w.ExecuteCommand(1078); }, [&user, &pwd](QWidget *shown) {
-            frmLogin &f = frmLogin::instance();
-            if (shown != &f)
-                return false;
-            f.cmbUserID->setEditText(user);
-            f.txtPwd->setText(pwd);
-            f.cmdOK_Click();
-            return true;
-        }).forced);
+        EXPECT_FALSE(lwtest::driveModal([&w] { w.ExecuteCommand(1078); },
+                                        [&user, &pwd](QWidget *shown) {
+                                            frmLogin &f = frmLogin::instance();
+                                            if (shown != &f)
+                                                return false;
+                                            f.cmbUserID->setEditText(user);
+                                            f.txtPwd->setText(pwd);
+                                            f.cmdOK_Click();
+                                            return true;
+                                        })
+                         .forced);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(gCurUserName, c.switched ? user : QStringLiteral("Admin"));
         EXPECT_EQ(mdlSystem::IsAdministrator(), !c.switched || user == QStringLiteral("Admin"));

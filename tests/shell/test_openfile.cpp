@@ -79,7 +79,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (modified && lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNoCancel) == lw::vbCancel) {
+        if (modified
+            && lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNoCancel)
+                == lw::vbCancel) {
             event->ignore();
             return;
         }
@@ -945,7 +947,7 @@ TEST_F(OpenFile, OpeningAnotherSetClosesTheWindowsOfTheOpenOneFirst)
     }
     struct Case {
         const char *what;
-        int answer;       // to the edit form's question
+        int answer; // to the edit form's question
         bool wizardShown; // and every window closed before it
     } cases[] = {
         {"an edit form kept with 取消", lw::vbCancel, false},
@@ -966,14 +968,16 @@ TEST_F(OpenFile, OpeningAnotherSetClosesTheWindowsOfTheOpenOneFirst)
         if (!c.wizardShown)
             msg.answer(lw::vbOK);
         bool listOpenAtTheWizard = true;
-        const lwtest::ModalRun run = lwtest::driveModal([&] { w.ExecuteCommand(57601); }, [&](QWidget *top) {
-            auto *wizard = qobject_cast<dlgWzdFile *>(top);
-            if (!wizard)
-                return false;
-            listOpenAtTheWizard = list && list->isVisible();
-            wizard->tbrTop_ButtonClick(QStringLiteral("Cancel"));
-            return true;
-        }, 3000);
+        const lwtest::ModalRun run = lwtest::driveModal([&] { w.ExecuteCommand(57601); },
+                                                        [&](QWidget *top) {
+                                                            auto *wizard = qobject_cast<dlgWzdFile *>(top);
+                                                            if (!wizard)
+                                                                return false;
+                                                            listOpenAtTheWizard = list && list->isVisible();
+                                                            wizard->tbrTop_ButtonClick(QStringLiteral("Cancel"));
+                                                            return true;
+                                                        },
+                                                        3000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(run.acted, c.wizardShown);
         EXPECT_EQ(msg.pending(), 0);
