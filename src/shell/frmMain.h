@@ -200,6 +200,8 @@ private:
     // A command that threw: the error log gets the procedure and the command, the status bar says so.
     void commandFailed(const QString &procedure, int id, const QString &caption, const QString &what);
     void userSwitch(QWidget *activeChild);
+    // Closes every window of the user who leaves; false (told) when one of them stayed open.
+    bool closePreviousUserWindows();
     // A user whom the lock keeps out of the account set: told, logged off, and the program ends.
     void refuseLockedAccount();
     void setBusy(bool on);

@@ -415,9 +415,13 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
             if (answer != lw::vbYes)
                 return true;
         }
-        // The new account set must not meet windows of the old one.
-        for (QMdiSubWindow *sub : w.m_mdi->subWindowList())
-            sub->close();
+        // The new account set (and whoever logs into it) must not meet windows of the old one, neither the
+        // child windows nor the lists beside the main window; an edit form kept open keeps the set open.
+        if (!mdlSystem::CloseAccountWindows(&w)) {
+            lw::MsgBox(QStringLiteral("有窗口没有关闭，没有打开其他帐套。请先保存或关闭打开的窗口，再打开帐套。"),
+                       lw::vbExclamation);
+            return true;
+        }
         mdlSystem::ShowWzdFile(true, true);
         return true;
     });
@@ -487,10 +491,27 @@ void frmMain::LeaveAccountSet()
     UpdateCommandBars();
 }
 
+bool frmMain::closePreviousUserWindows()
+{
+    // What the previous user opened (record lists, edit forms, the lists and reports opened beside the main
+    // window) is his: none of it stays on screen for the next user, who may not be allowed to open it. An
+    // edit form with changes asks as it always does; one kept open keeps the previous user logged in.
+    if (mdlSystem::CloseAccountWindows(this))
+        return true;
+    lw::MsgBox(
+        QStringLiteral("有窗口没有关闭，没有切换用户，当前用户仍是【%1】。请先保存或关闭打开的窗口，再切换用户。")
+            .arg(gCurUserName),
+        lw::vbExclamation);
+    return false;
+}
+
 void frmMain::userSwitch(QWidget *activeChild)
 {
     if (!activeChild) {
         // Log in again as after start-up (single-user mode: the default account file and the login form).
+        // Lists and reports beside the main window may be open without a child window.
+        if (m_loggedIn && !closePreviousUserWindows())
+            return;
         if (m_loggedIn)
             mdlSystem::AccountSession::EndSessionRow();
         m_loggedIn = false;
@@ -505,6 +526,13 @@ void frmMain::userSwitch(QWidget *activeChild)
     login.ShowModal(this);
     if (login.Modal != 1)
         return;
+    // The same user logging in again keeps his windows; another user starts without them. They close
+    // before the switch, so that an edit form's changes are saved, if the user wants, as the user who made them.
+    if (login.mstrUserName.compare(gCurUserName, Qt::CaseInsensitive) != 0 && !closePreviousUserWindows()) {
+        // The login form marked the new user's session row as live: he has not logged in.
+        mdlSystem::UpdateLoginState(login.mstrUserName, 0);
+        return;
+    }
     const mdlSystem::SessionResult switched =
         mdlSystem::AccountSession::SwitchUser(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
     if (!switched.ok) {

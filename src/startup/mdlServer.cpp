@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QSet>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -446,6 +447,87 @@ void Install()
 
 namespace mdlSystem {
 
+namespace {
+
+// The program's own sentences begin in Chinese; the server's and the tools' begin in English ("pg_dump: error:",
+// "FATAL:", "connection to server ..."), though they may quote a Chinese folder or name.
+bool serverTextIsOurs(const QString &text)
+{
+    const QString t = text.trimmed();
+    return !t.isEmpty() && t.at(0).unicode() >= 0x4e00 && t.at(0).unicode() <= 0x9fff;
+}
+
+bool serverTextHasAny(const QString &text, std::initializer_list<const char *> words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [&text](const char *w) { return text.contains(QLatin1String(w), Qt::CaseInsensitive); });
+}
+
+} // namespace
+
+QString ServerJobFailureText(ServerJob job, const QString &toolError, const QString &file, const QString &dbName)
+{
+    if (serverTextIsOurs(toolError))
+        return toolError;
+    const bool backup = job == ServerJob::Backup;
+    const QString native = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    const QString tool = backup ? QStringLiteral("pg_dump") : QStringLiteral("pg_restore");
+    // The cause, most particular first: a refused login also reads "connection to server ... failed".
+    QString cause;
+    if (serverTextHasAny(toolError, {"could not be started"}))
+        cause = QStringLiteral("这台计算机上找不到或无法启动 PostgreSQL 的 %1 程序，请安装 PostgreSQL 客户端程序")
+                    .arg(tool);
+    else if (serverTextHasAny(toolError, {"did not finish in time"}))
+        cause = backup ? QStringLiteral("备份超过了允许的时间，已经中止")
+                       : QStringLiteral("恢复超过了允许的时间，已经中止");
+    else if (serverTextHasAny(toolError,
+                              {"password authentication failed", "no password supplied", "authentication failed"}))
+        cause = QStringLiteral("数据库服务器拒绝了登录（用户名或密码不对）");
+    else if (serverTextHasAny(toolError, {"permission denied for"}))
+        cause = QStringLiteral("登录数据库服务器的用户没有这项操作的权限");
+    else if (toolError.contains(QRegularExpression(QStringLiteral("database \"[^\"]*\" does not exist"))))
+        cause = QStringLiteral("数据库服务器上没有帐套数据库 %1").arg(dbName);
+    else if (serverTextHasAny(toolError, {"No space left on device", "could not extend file", "disk full"}))
+        cause = backup
+            ? QStringLiteral("磁盘空间不足【%1】").arg(QDir::toNativeSeparators(QFileInfo(native).absolutePath()))
+            : QStringLiteral("数据库服务器的磁盘空间不足");
+    else if (serverTextHasAny(toolError,
+                              {"terminating connection", "server closed the connection", "no connection to the server",
+                               "could not receive data from server", "could not send data to server",
+                               "connection reset", "SSL SYSCALL", "server process"}))
+        cause = backup ? QStringLiteral("备份途中与数据库服务器的连接断开了（服务器已停止或网络中断）")
+                       : QStringLiteral("恢复途中与数据库服务器的连接断开了（服务器已停止或网络中断）");
+    else if (serverTextHasAny(toolError,
+                              {"connection to server", "could not connect", "Connection refused",
+                               "database system is shutting down", "database system is starting up",
+                               "not currently accepting connections", "timeout expired"}))
+        cause = QStringLiteral("无法连接数据库服务器（服务器没有开启、正在停止或网络不通）");
+    else if (backup
+             && serverTextHasAny(toolError,
+                                 {"could not open output file", "could not write", "cannot write", "Permission denied",
+                                  "No such file or directory", "Read-only file system"}))
+        cause = QStringLiteral("备份文件无法写入（文件夹不存在、没有写入权限或文件被其他程序占用）");
+    else if (!backup && serverTextHasAny(toolError, {"could not open input file", "not found", "Permission denied"}))
+        cause = QStringLiteral("备份文件无法读取（文件不存在或没有读取权限）");
+    if (backup) {
+        const QString head = QStringLiteral("帐套数据库 %1 没有备份到文件【%2】").arg(dbName, native);
+        return cause.isEmpty() ? head + QStringLiteral("：服务器的备份程序没能完成。详细原因已记入错误日志。")
+                               : head + QStringLiteral("：") + cause + QStringLiteral("。详细原因已记入错误日志。");
+    }
+    // The old database was dropped and the restored one could not take its name: it is not "as it was".
+    const QRegularExpressionMatch kept =
+        QRegularExpression(QStringLiteral("the restored data is in database (\\S+)\\)")).match(toolError);
+    if (kept.hasMatch())
+        return QStringLiteral(
+                   "备份文件【%1】已恢复到服务器上的数据库 %2，但没能改名为帐套数据库 %3，原来的帐套数据库已删除。"
+                   "请让管理员把数据库 %2 改名为 %3。详细原因已记入错误日志。")
+            .arg(QDir::toNativeSeparators(file), kept.captured(1), dbName);
+    const QString head = QStringLiteral("服务器没能把备份文件【%1】恢复为帐套数据库 %2，该数据库保持原样。")
+                             .arg(QDir::toNativeSeparators(file), dbName);
+    return cause.isEmpty() ? head + QStringLiteral("详细原因已记入错误日志。")
+                           : head + QStringLiteral("原因：") + cause + QStringLiteral("。详细原因已记入错误日志。");
+}
+
 QString DBBackupDatabase(const QString &backupFile, const QString &dbName, const std::shared_ptr<Quarrydb11> &db)
 {
     QString error;
@@ -456,9 +538,11 @@ QString DBBackupDatabase(const QString &backupFile, const QString &dbName, const
     else if (!lwpg::PgAdmin(mdlServer::ServerLogin(db->GetDataSource(), db->GetUserID(), db->GetPassword()))
                   .backup(dbName, backupFile, &error) && error.isEmpty())
         error = QStringLiteral("备份失败");
-    if (!error.isEmpty())
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBBackupDatabase"), error, QString());
-    return error;
+    if (error.isEmpty())
+        return error;
+    // The dump program's words (English, with the SQL it was running) go to the error log; the user reads why.
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBBackupDatabase"), error, QString());
+    return ServerJobFailureText(ServerJob::Backup, error, backupFile, dbName);
 }
 
 QString DBRestoreDatabase(const QString &backupFile, const QString &dbName)
@@ -470,11 +554,7 @@ QString DBRestoreDatabase(const QString &backupFile, const QString &dbName)
         return error;
     // The server's and the tools' texts are English: they go to the error log, the user reads why in Chinese.
     mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), backupFile, error);
-    const bool chinese = std::any_of(error.cbegin(), error.cend(), [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; });
-    if (chinese)
-        return error;
-    return QStringLiteral("服务器没能把备份文件【%1】恢复为帐套数据库 %2，该数据库保持原样。详细原因已记入错误日志。")
-        .arg(QDir::toNativeSeparators(backupFile), dbName);
+    return ServerJobFailureText(ServerJob::Restore, error, backupFile, dbName);
 }
 
 } // namespace mdlSystem

@@ -126,8 +126,18 @@ void Install();
 
 namespace mdlSystem {
 
+// What the user reads when the server or its programs (pg_dump, pg_restore) failed a backup of the account
+// database `dbName` into `file`, or a restore (an import) of `file` into it: the cause in Chinese, read from
+// the tool's words `toolError` (the server stopped or the connection broke, the login refused, the database
+// missing, the file not writable or readable, the disk full, the time run out, the program missing), and
+// what became of the database or the file. A text that is Chinese already (the program's own) is kept. The
+// tool's words themselves, with the SQL they quote, are for the error log only.
+enum class ServerJob { Backup, Restore };
+QString ServerJobFailureText(ServerJob job, const QString &toolError, const QString &file, const QString &dbName);
+
 // Writes the database `dbName` (reached with the login of `db`, the open connection of that database)
-// into `backupFile`, replacing the file. Empty on success; else the reason, also logged.
+// into `backupFile`, replacing the file. Empty on success; else the reason for the user (ServerJobFailureText),
+// the tool's own words logged.
 QString DBBackupDatabase(const QString &backupFile, const QString &dbName, const std::shared_ptr<Quarrydb11> &db);
 // Replaces (or creates) the database `dbName` by the content of `backupFile`, ending the other sessions
 // of that database first. Empty on success; else the reason (not logged: the caller tells the user).

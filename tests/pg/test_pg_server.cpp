@@ -9,6 +9,7 @@
 #include "core/mdlString.h"
 #include "lists/mdlIndex.h"
 #include "platform/db/pg/PgAdmin.h"
+#include "platform/db/pg/PgConnection.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/frmLoginDB.h"
@@ -22,7 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QRegularExpression>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -261,6 +267,90 @@ TEST_F(ServerEnv, BackupThenRestoreOfTheAccountDatabase)
     EXPECT_TRUE(env.logLines().back().contains(QLatin1String("DBRestoreDatabase")));
     EXPECT_FALSE(env.logLines().back().contains(lwtest::pgServer().password));
     EXPECT_EQ(rowsOf(*gDbAdo, QStringLiteral("Select Count(*) From Sys_Info")), QStringList({"2"}));
+}
+
+// A backup the server cuts off (stopped during the dump: its sessions are ended as by a fast shutdown), or
+// one that cannot start, tells the user why in Chinese; pg_dump's English, with the SQL it was running, goes
+// to the error log only, and a backup file already there stays as it was.
+TEST_F(ServerEnv, AFailedBackupTellsTheCauseInChinese)
+{
+    lwtest::PgScratchDb acc(QStringLiteral("cut"));
+    ASSERT_TRUE(acc.ok());
+    gDBName = acc.name();
+    ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo)) << gDbAdo->GetLastError().toStdString();
+    ASSERT_TRUE(gDbAdo->ExecSql(
+        QStringLiteral("Create Table Sys_Info (ID Integer Primary Key, Code VarChar(50), Name Text(100))")));
+    const QString file = env.progFile(QStringLiteral("Backup/cut.bak"));
+    ASSERT_EQ(mdlSystem::DBBackupDatabase(file, acc.name(), gDbAdo), QString());
+    const QByteArray before = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+
+    enum class Cut { StoppedMidway, NoSuchDatabase, FolderIsAFile };
+    struct Case {
+        const char *what;
+        Cut cut;
+        const char *says;
+    } cases[] = {
+        {"the server stops during the dump", Cut::StoppedMidway, "备份途中与数据库服务器的连接断开了"},
+        {"no such database on the server", Cut::NoSuchDatabase, "数据库服务器上没有帐套数据库"},
+        {"the folder cannot be made", Cut::FolderIsAFile, "备份文件无法写入"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int logged = int(env.logLines().size());
+        QString db = acc.name();
+        QString target = file;
+        std::shared_ptr<Quarrydb11> holder;
+        std::thread stopper;
+        std::atomic<bool> stopped{false};
+        if (c.cut == Cut::NoSuchDatabase)
+            db = QStringLiteral("no_such_acc");
+        if (c.cut == Cut::FolderIsAFile)
+            target = file + QStringLiteral("/inside.bak");
+        if (c.cut == Cut::StoppedMidway) {
+            // Another session holds the table, so the dump waits on it; the server then ends the dump's session.
+            holder = lwtest::openPgDatabase(acc.name());
+            ASSERT_TRUE(holder && holder->BeginTrans());
+            ASSERT_TRUE(holder->ExecSql(QStringLiteral("LOCK TABLE sys_info IN ACCESS EXCLUSIVE MODE")));
+            stopper = std::thread([name = acc.name(), &stopped] {
+                lwpg::PgConnection conn;
+                if (!conn.open(lwtest::pgParams()))
+                    return;
+                for (int i = 0; i < 400 && !stopped; ++i) {
+                    const QVariant ended = conn.scalar(
+                        QStringLiteral(
+                            "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = $1"
+                            " AND application_name = 'pg_dump' AND wait_event_type = 'Lock'"),
+                        {name});
+                    if (ended.toInt() > 0)
+                        stopped = true;
+                    else
+                        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                }
+            });
+        }
+        const QString told = mdlSystem::DBBackupDatabase(target, db, gDbAdo);
+        if (stopper.joinable())
+            stopper.join();
+        if (holder)
+            holder->RollbackTrans();
+        if (c.cut == Cut::StoppedMidway) {
+            ASSERT_TRUE(stopped);
+        }
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
+        // Not a word of the dump program's: no English, no SQL.
+        EXPECT_FALSE(told.contains(QRegularExpression(QStringLiteral("pg_dump:|error|FATAL|LOCK TABLE|COPY|SELECT"),
+                                                      QRegularExpression::CaseInsensitiveOption)))
+            << told.toStdString();
+        ASSERT_EQ(int(env.logLines().size()), logged + 1);
+        EXPECT_TRUE(env.logLines().back().contains(QLatin1String("DBBackupDatabase")));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
 }
 
 TEST_F(ServerEnv, NewAccountSetsAreCopiesOfTheTemplateDatabase)

@@ -22,10 +22,13 @@
 #include "users/frmLogin.h"
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
+#include "users/mdlSystemSession.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -37,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
@@ -684,7 +688,119 @@ TEST_F(MainWindow, UserSwitchWithAnOpenWindow)
     EXPECT_EQ(a.value(QStringLiteral("Select Resultion From Sys_Log Where LoginUserName='Admin'")), QStringLiteral("0"));
     EXPECT_EQ(a.value(QStringLiteral("Select Resultion From Sys_Log Where LoginUserName='clerk' And Action='Login'")),
               QStringLiteral("1"));
-    EXPECT_EQ(doc->received, (QList<int>{1078, 1078}));
+    // The administrator's record list went with him: there is nothing left to pass the id on to.
+    EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
+}
+
+// A stand-in of an edit form: closing it with changes asks whether to save, and 取消 keeps it open.
+class EditFormStandIn : public QDialog {
+public:
+    using QDialog::QDialog;
+    bool modified = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (modified
+            && lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNoCancel)
+                == lw::vbCancel) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+    }
+};
+
+// After a switch no window of the previous user stays on screen: the record lists of the work area, the lists
+// opened beside the main window (customers, staff) and edit forms all close before the new user takes over,
+// for he may not be allowed to open them. An edit form with changes asks first; kept open, it keeps the
+// previous user logged in. The same user logging in again keeps his windows.
+TEST_F(MainWindow, AUserSwitchClosesThePreviousUsersWindows)
+{
+    lwtest::OffscreenWindows windows;
+    struct Case {
+        const char *what;
+        const char *user;
+        const char *pwd;
+        bool changes; // the edit form holds changes
+        int answer; // the answer to its question (0: none asked)
+        bool switched; // the new user is logged in afterwards
+        bool windowsLeft; // the previous user's windows are still open
+        const char *told; // a part of the last message ("" none)
+    } cases[] = {
+        {"another user", "clerk", "pw", false, 0, true, false, ""},
+        {"an edit form with changes, not saved", "clerk", "pw", true, lw::vbNo, true, false, ""},
+        {"an edit form with changes, kept with 取消", "clerk", "pw", true, lw::vbCancel, false, true,
+         "没有切换用户，当前用户仍是【Admin】"},
+        {"the same user again", "Admin", "", true, 0, true, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        env.recreateMain();
+        frmMain &w = env.main();
+        env.login(2, QStringLiteral("Admin"));
+        // An earlier session of the clerk, ended.
+        mdlJxc::AddLoginLog(QStringLiteral("clerk"));
+        mdlSystem::UpdateLoginState(QStringLiteral("clerk"), 0);
+        mdlJxc::AddLoginLog(QStringLiteral("Admin"));
+        QPointer<lwtest::FakeDoc> doc = env.openDoc();
+        // A list beside the main window (as the customer and staff lists open) and an edit form.
+        QPointer<QDialog> list = new QDialog(&w);
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->show();
+        QPointer<EditFormStandIn> edit = new EditFormStandIn(&w);
+        edit->setAttribute(Qt::WA_DeleteOnClose);
+        edit->modified = c.changes;
+        edit->show();
+        w.Workspace()->setActiveSubWindow(w.Workspace()->subWindowList().first());
+
+        lw::ScriptedMsgBox msg;
+        if (c.answer != 0)
+            msg.answer(c.answer);
+        if (*c.told)
+            msg.answer(lw::vbOK);
+        const QString user = QString::fromUtf8(c.user);
+        const QString pwd = QString::fromUtf8(c.pwd);
+        EXPECT_FALSE(lwtest::driveModal([&w] { w.ExecuteCommand(1078); },
+                                        [&user, &pwd](QWidget *shown) {
+                                            frmLogin &f = frmLogin::instance();
+                                            if (shown != &f)
+                                                return false;
+                                            f.cmbUserID->setEditText(user);
+                                            f.txtPwd->setText(pwd);
+                                            f.cmdOK_Click();
+                                            return true;
+                                        })
+                         .forced);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(gCurUserName, c.switched ? user : QStringLiteral("Admin"));
+        EXPECT_EQ(mdlSystem::IsAdministrator(), !c.switched || user == QStringLiteral("Admin"));
+        EXPECT_EQ(!edit.isNull() && edit->isVisible(), c.windowsLeft);
+        if (!c.windowsLeft) {
+            EXPECT_TRUE(doc.isNull());
+            EXPECT_TRUE(list.isNull() || !list->isVisible());
+            EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
+        } else if (c.switched) {
+            EXPECT_FALSE(doc.isNull());
+            EXPECT_TRUE(!list.isNull() && list->isVisible());
+        }
+        EXPECT_EQ(msg.pending(), 0);
+        if (*c.told) {
+            ASSERT_GE(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.told))) << msg.last().text.toStdString();
+            // The clerk did not log in: his session row is not live.
+            EXPECT_EQ(env.account().value(QStringLiteral("Select Count(*) From Sys_Log Where LoginUserName='clerk' "
+                                                         "And Action='Login' And Resultion='1'")),
+                      QStringLiteral("0"));
+        }
+        if (edit) {
+            edit->modified = false;
+            edit->close();
+        }
+        if (list)
+            list->close();
+        mdlSystem::ClearUserPerm();
+    }
 }
 
 TEST_F(MainWindow, UserSwitchIntoALockedAccountSetRefusesAUserWithoutTheLocksRight)

@@ -30,7 +30,10 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QPointer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -66,6 +69,25 @@ void answerLogin(const QString &name, const QString &pwd)
     });
     timer->start();
 }
+
+// A stand-in of an edit form holding changes: closing it asks whether to save, and 取消 keeps it open.
+class EditFormStandInOf : public QDialog {
+public:
+    using QDialog::QDialog;
+    bool modified = true;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (modified
+            && lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNoCancel)
+                == lw::vbCancel) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+    }
+};
 
 class OpenFile : public ::testing::Test {
 protected:
@@ -215,6 +237,30 @@ TEST_F(OpenFile, OneLoginRowPerSession)
                                                      "LoginUserName='Admin'")),
                   QString::fromUtf8(c.rows));
     }
+}
+
+// 用户登录 without a child window logs in again as after the start; the lists the previous user opened beside
+// the main window (customers, staff) go first, for the next user may not be allowed to open them.
+TEST_F(OpenFile, ALoginWithoutAChildWindowClosesTheListsBesideTheMainWindow)
+{
+    frmMain &w = env.main();
+    answerLogin(QStringLiteral("Admin"), QString());
+    int softId = 0;
+    bool ok = false;
+    w.OpenFile(softId, ok);
+    ASSERT_TRUE(ok);
+    w.Workspace()->closeAllSubWindows();
+    ASSERT_EQ(w.ActiveChild(), nullptr);
+    QPointer<QDialog> list = new QDialog(&w);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->show();
+    answerLogin(QStringLiteral("Admin"), QString());
+    w.ExecuteCommand(1078);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.IsLoggedIn());
+    EXPECT_TRUE(list.isNull() || !list->isVisible());
+    if (list)
+        list->close();
 }
 
 TEST_F(OpenFile, CancelledLoginEndsTheProgram)
@@ -866,6 +912,89 @@ TEST_F(OpenFile, ClosingTheWizardOfTheOpenCommandKeepsTheProgramRunning)
             ASSERT_EQ(msg.count(), asked + 1);
             EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("没有打开帐套"))) << msg.last().text.toStdString();
         }
+    }
+}
+
+// 打开 another account set closes every window of the open one first, the lists beside the main window too
+// (the set's user may be followed by another): an edit form with changes asks, and one kept open keeps the
+// set open without showing the wizard.
+TEST_F(OpenFile, OpeningAnotherSetClosesTheWindowsOfTheOpenOneFirst)
+{
+    frmMain &w = env.main();
+    answerLogin(QStringLiteral("Admin"), QString());
+    int softId = 0;
+    bool ok = false;
+    w.OpenFile(softId, ok);
+    ASSERT_TRUE(ok);
+    // A second set in the list, as the wizard offers it.
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), source));
+    mdlAccountSets::FileSetStore store(gDftPathWork, env.account().path(QStringLiteral("Prog/Data/kvtmp.sys")));
+    ASSERT_EQ(store.create(QStringLiteral("Second")), QString());
+    {
+        Quarrydb11 mng;
+        mng.SetDbType(0);
+        QDir().mkpath(gDftPathWork + QStringLiteral("/Data"));
+        QFile::copy(source, gDftPathWork + QStringLiteral("/Data/dbmng.sys"));
+        mng.SetDataSource(gDftPathWork + QStringLiteral("/Data/dbmng.sys"));
+        ASSERT_TRUE(mng.OpenDb());
+        mdlAccountSets::ListRow row;
+        row.code = QStringLiteral("Second");
+        row.name = QStringLiteral("乙公司");
+        row.source = store.pathOf(row.code);
+        row.created = QDateTime::currentDateTime();
+        ASSERT_EQ(mdlAccountSets::AddListRow(mng, row), QString());
+    }
+    struct Case {
+        const char *what;
+        int answer; // to the edit form's question
+        bool wizardShown; // and every window closed before it
+    } cases[] = {
+        {"an edit form kept with 取消", lw::vbCancel, false},
+        {"changes not saved", lw::vbNo, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<QDialog> list = new QDialog(&w);
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->show();
+        QPointer<EditFormStandInOf> edit = new EditFormStandInOf(&w);
+        edit->setAttribute(Qt::WA_DeleteOnClose);
+        edit->show();
+        lw::ScriptedMsgBox msg;
+        if (w.GetActiveDoc())
+            msg.answer(lw::vbYes);
+        msg.answer(c.answer);
+        if (!c.wizardShown)
+            msg.answer(lw::vbOK);
+        bool listOpenAtTheWizard = true;
+        const lwtest::ModalRun run = lwtest::driveModal([&] { w.ExecuteCommand(57601); },
+                                                        [&](QWidget *top) {
+                                                            auto *wizard = qobject_cast<dlgWzdFile *>(top);
+                                                            if (!wizard)
+                                                                return false;
+                                                            listOpenAtTheWizard = list && list->isVisible();
+                                                            wizard->tbrTop_ButtonClick(QStringLiteral("Cancel"));
+                                                            return true;
+                                                        },
+                                                        3000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(run.acted, c.wizardShown);
+        EXPECT_EQ(msg.pending(), 0);
+        EXPECT_TRUE(w.IsLoggedIn());
+        if (c.wizardShown) {
+            EXPECT_FALSE(listOpenAtTheWizard);
+            EXPECT_TRUE(edit.isNull() || !edit->isVisible());
+        } else {
+            EXPECT_TRUE(!edit.isNull() && edit->isVisible());
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("没有打开其他帐套"))) << msg.last().text.toStdString();
+        }
+        if (edit) {
+            edit->modified = false;
+            edit->close();
+        }
+        if (list)
+            list->close();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/mdlSession.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/mdlAccountSets.h"
+#include "startup/mdlServer.h"
 #include "startup/mdlSoftParmDef.h"
 
 #include <QApplication>
@@ -187,6 +188,92 @@ TEST(BackRestoreDialog, ABackupNameIsAFileNameInTheChosenFolderAndAFailureIsTold
     EXPECT_TRUE(told.contains(QStringLiteral("无法写入备份文件"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("unable"), Qt::CaseInsensitive)) << told.toStdString();
     EXPECT_FALSE(QFileInfo::exists(deep + QStringLiteral("/blocked.bak")));
+}
+
+// What the server's programs print when a backup, a restore or an import of a server set fails is read for
+// its cause, which the user is told in Chinese with what became of the file or the database; the programs'
+// English and the SQL they quote are for the error log (needs no server: the texts are those pg_dump and
+// pg_restore print).
+TEST(ServerJobFailure, TheCauseIsToldInChineseWithoutTheToolsWords)
+{
+    using mdlSystem::ServerJob;
+    struct Case {
+        const char *what;
+        ServerJob job;
+        const char *tool; // what the program printed
+        const char *says; // a part of what the user reads
+    } cases[] = {
+        {"server stopped while the dump waited", ServerJob::Backup,
+         "pg_dump: error: query failed: FATAL:  terminating connection due to administrator command\n"
+         "server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
+         "pg_dump: detail: Query was: LOCK TABLE public.equipment IN ACCESS SHARE MODE",
+         "备份途中与数据库服务器的连接断开了"},
+        {"server stopped during a table's data", ServerJob::Backup,
+         "pg_dump: error: Dumping the contents of table \"equipment\" failed: PQgetResult() failed.\n"
+         "pg_dump: detail: Error message from server: server closed the connection unexpectedly\n"
+         "pg_dump: detail: Command was: COPY public.equipment (id, code, name) TO stdout;",
+         "备份途中与数据库服务器的连接断开了"},
+        {"server not running", ServerJob::Backup,
+         "pg_dump: error: connection to server at \"10.0.0.9\", port 5432 failed: Connection refused\n"
+         "\tIs the server running on that host and accepting TCP/IP connections?",
+         "无法连接数据库服务器"},
+        {"server shutting down", ServerJob::Restore,
+         "pg_restore: error: connection to server at \"10.0.0.9\", port 5432 failed: FATAL:  the database system is "
+         "shutting down",
+         "无法连接数据库服务器"},
+        {"password refused", ServerJob::Backup,
+         "pg_dump: error: connection to server at \"10.0.0.9\", port 5432 failed: FATAL:  password authentication "
+         "failed for user \"lw\"",
+         "拒绝了登录"},
+        {"no such database", ServerJob::Backup,
+         "pg_dump: error: connection to server at \"10.0.0.9\", port 5432 failed: FATAL:  database \"acc\" does not "
+         "exist",
+         "数据库服务器上没有帐套数据库 acc"},
+        {"folder not writable", ServerJob::Backup,
+         "pg_dump: error: could not open output file \"/srv/bak/acc.bak.part\": Permission denied", "备份文件无法写入"},
+        // A Chinese folder in the tool's words does not make them the program's own.
+        {"a Chinese folder that is a file", ServerJob::Backup,
+         "pg_dump: error: could not open output file \"/home/用户/备份.bak/acc.bak.part\": Not a directory",
+         "备份文件无法写入"},
+        {"local disk full", ServerJob::Backup,
+         "pg_dump: error: could not write to output file: No space left on device", "磁盘空间不足【"},
+        {"server disk full", ServerJob::Restore,
+         "pg_restore: error: could not execute query: ERROR:  could not extend file \"base/1/2\": No space left on "
+         "device\n"
+         "Command was: COPY public.equipment (id) FROM stdin;",
+         "数据库服务器的磁盘空间不足"},
+        {"restore cut by the server", ServerJob::Restore,
+         "pg_restore: error: could not execute query: FATAL:  terminating connection due to administrator command\n"
+         "Command was: CREATE TABLE public.equipment (id integer);",
+         "恢复途中与数据库服务器的连接断开了"},
+        {"program missing", ServerJob::Backup, "pg_dump could not be started: No such file or directory",
+         "找不到或无法启动"},
+        {"too slow", ServerJob::Backup, "pg_dump did not finish in time", "超过了允许的时间"},
+        {"a cause not known", ServerJob::Backup, "pg_dump: error: aborting because of server version mismatch",
+         "服务器的备份程序没能完成"},
+        {"the program's own words", ServerJob::Restore, "另一个恢复正在进行（数据库 acc），请等它结束后再试",
+         "另一个恢复正在进行"},
+        // The old database is gone and the restored one kept its scratch name: not "as it was".
+        {"restored under another name", ServerJob::Restore,
+         "ERROR:  database \"acc\" already exists (the restored data is in database acc_rs123456)", "acc_rs123456"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString told = mdlSystem::ServerJobFailureText(c.job, QString::fromUtf8(c.tool),
+                                                             QStringLiteral("/srv/bak/acc.bak"), QStringLiteral("acc"));
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
+        EXPECT_FALSE(
+            told.contains(QRegularExpression(QStringLiteral("pg_dump:|pg_restore:|error|FATAL|Command|Query|COPY|LOCK"),
+                                             QRegularExpression::CaseInsensitiveOption)))
+            << told.toStdString();
+        if (c.job == ServerJob::Backup && QString::fromUtf8(c.tool).contains(QLatin1String("error"))) {
+            EXPECT_TRUE(told.contains(QStringLiteral("没有备份到文件【"))) << told.toStdString();
+        }
+    }
+    // The database is said to be as it was only where it is.
+    EXPECT_FALSE(mdlSystem::ServerJobFailureText(ServerJob::Restore, QString::fromUtf8(std::end(cases)[-1].tool),
+                                                 QString(), QStringLiteral("acc"))
+                     .contains(QStringLiteral("保持原样")));
 }
 
 TEST(BackRestoreDialog, TheRememberedFolderIndexIsKeptWithinTheList)

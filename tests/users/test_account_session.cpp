@@ -263,3 +263,52 @@ TEST_F(AccountSessionTest, AFailingRegisteredLoadIsPassedOverAndWrittenDown)
 }
 
 } // namespace
+
+namespace {
+
+// Every window that opens loads the account and the rights again. Only a reload that the server did not
+// answer keeps the rights already loaded (tests/users/test_session_outage_pg.cpp); a reload that fails for
+// any other reason (a rights table that cannot be read) leaves the user with none: he is refused rather than
+// served from rights that may have been taken from him meanwhile.
+TEST_F(AccountSessionTest, ARightsReloadThatFailsWhileTheSetAnswersKeepsNothing)
+{
+    struct Case {
+        const char *what;
+        const char *breakSql; // what makes the rights unreadable ("" nothing)
+        bool rightsKept;
+    } cases[] = {
+        {"the rights read again", "", true},
+        {"the rights table gone", "Alter Table Sys_Permission Rename To Sys_Permission_Gone", false},
+        {"a rights column gone", "Alter Table Sys_Permission Rename Column PermString To PermString_Gone", false},
+    };
+    openAsAdmin();
+    const QString setFile = gDBSource;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A set of its own for each case.
+        gDbAdo->CloseDb();
+        const QString copy = env.path(QStringLiteral("work/case%1.sys").arg(++n));
+        ASSERT_TRUE(QFile::copy(setFile, copy));
+        gDBSource = copy;
+        ASSERT_TRUE(AccountSession::Connect().ok);
+        AccountSession::LogIn(QStringLiteral("Admin"), QString(), 2);
+        ASSERT_TRUE(AccountSession::LoadAccount().ok);
+        ASSERT_EQ(mdlSystem::gPermLoadState, mdlSystem::PermLoadState::Loaded);
+        ASSERT_FALSE(mdlSystem::IsNotValidOper(1074, 1));
+        if (*c.breakSql) {
+            ASSERT_TRUE(env.exec(QString::fromUtf8(c.breakSql)));
+        }
+
+        const SessionResult again = AccountSession::LoadAccount();
+        EXPECT_EQ(mdlSystem::gPermLoadState == mdlSystem::PermLoadState::Loaded, c.rightsKept);
+        EXPECT_EQ(!mdlSystem::IsNotValidOper(1074, 1), c.rightsKept);
+        // Nobody is told of a lost server that was not lost.
+        for (const mdlSystem::Notice &n : again.notices) {
+            EXPECT_FALSE(n.text.contains(QStringLiteral("数据库服务器"))) << n.text.toStdString();
+        }
+        mdlSystem::ClearUserPerm();
+    }
+}
+
+} // namespace

@@ -81,14 +81,17 @@ TEST_F(SessionOutagePg, AReloadTheServerDoesNotAnswerKeepsTheRightsAlreadyLoaded
         const char *what;
         bool serverAway;     // the server is away when the next window reloads the account
         bool otherUser;      // another user logged in since the rights were loaded
+        bool rightsUnread;   // the server answers, but the rights table cannot be read
         bool rightsKept;     // the rights are usable afterwards
         bool toldLost;       // the user is told that the connection is lost
     };
     const Case cases[] = {
-        {"the server answers the reload", false, false, true, false},
-        {"the server is away at the reload", true, false, true, true},
+        {"the server answers the reload", false, false, false, true, false},
+        {"the server is away at the reload", true, false, false, true, true},
         // Another user's rights are never the ones of whoever was logged in before.
-        {"the server is away and another user logged in", true, true, false, true},
+        {"the server is away and another user logged in", true, true, false, false, true},
+        // Only the server's absence keeps them: a reload that the server refuses leaves none.
+        {"the server answers, the rights cannot be read", false, false, true, false, false},
     };
     // 物品管理 (the goods panel), a command the administrator may run.
     const int command = 1133;
@@ -108,7 +111,13 @@ TEST_F(SessionOutagePg, AReloadTheServerDoesNotAnswerKeepsTheRightsAlreadyLoaded
             away = true;
             ASSERT_TRUE(lwtest::setDatabaseAway(name, true));
         }
+        if (c.rightsUnread) {
+            ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("ALTER TABLE sys_permission RENAME TO sys_permission_gone")));
+        }
         const mdlSystem::SessionResult again = mdlSystem::AccountSession::LoadAccount();
+        if (c.rightsUnread) {
+            ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("ALTER TABLE sys_permission_gone RENAME TO sys_permission")));
+        }
         EXPECT_FALSE(again.endProgram) << again.message.toStdString();
         EXPECT_EQ(mdlSystem::gPermLoadState == mdlSystem::PermLoadState::Loaded, c.rightsKept);
         EXPECT_EQ(!mdlSystem::IsNotValidOper(command, 1), c.rightsKept);
