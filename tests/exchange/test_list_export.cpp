@@ -451,7 +451,8 @@ TEST(ListExport, TheDemoListComesBackFromItsOwnFilesTextForText)
         QString model;
     } cards[] = {
         {"ZC2020080001", QStringLiteral("综合\r\n办公楼"), QStringLiteral("-2+3")},
-        {"ZC2024010004", QStringLiteral("=HYPERLINK(\"http://example.invalid\",\"门卫室\")"), QStringLiteral("@SUM(1)")},
+        {"ZC2024010004", QStringLiteral("=HYPERLINK(\"http://example.invalid\",\"门卫室\")"),
+         QStringLiteral("@SUM(1)")},
         {"ZC2025040003", QStringLiteral("成品_x000D_仓库"), QStringLiteral("'=1")},
     };
     for (const auto &c : cards)
@@ -525,7 +526,8 @@ TEST(ListExport, TheDemoListComesBackFromItsOwnFilesTextForText)
         msg.answer(lw::vbYes).answer(lw::vbOK);
         ASSERT_TRUE(dlg.ProcImpData());
         ASSERT_GE(msg.count(), 2);
-        EXPECT_FALSE(msg.calls().at(0).text.contains(QStringLiteral("没有标题"))) << msg.calls().at(0).text.toStdString();
+        EXPECT_FALSE(msg.calls().at(0).text.contains(QStringLiteral("没有标题")))
+            << msg.calls().at(0).text.toStdString();
         for (const auto &c : cards) {
             SCOPED_TRACE(c.code);
             const QString code = QString::fromLatin1(c.code) + QString::fromLatin1(f.suffix);
@@ -551,22 +553,14 @@ TEST(ListExport, TheFormulaGuardOfCommaSeparatedTextComesOffExactly)
         const char *text;
         const char *written;
     } cases[] = {
-        {"=1+1", "'=1+1"},
-        {"+86 138", "'+86 138"},
-        {"-2+3", "'-2+3"},
-        {"@SUM(A1)", "'@SUM(A1)"},
-        {"\tx", "'\tx"},
-        {"\r=x", "'\r=x"},
-        {"'=x", "''=x"},
-        {"''-x", "'''-x"},
-        {"-5", "-5"},
-        {"+1.5e3", "+1.5e3"},
-        {"-.5", "-.5"},
-        {"'-5", "''-5"},
-        {"'abc", "'abc"},
-        {"'", "'"},
-        {"a=b", "a=b"},
-        {"", ""},
+        {"=1+1", "'=1+1"}, {"+86 138", "'+86 138"},
+        {"-2+3", "'-2+3"}, {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},   {"\r=x", "'\r=x"},
+        {"'=x", "''=x"},   {"''-x", "'''-x"},
+        {"-5", "-5"},      {"+1.5e3", "+1.5e3"},
+        {"-.5", "-.5"},    {"'-5", "''-5"},
+        {"'abc", "'abc"},  {"'", "'"},
+        {"a=b", "a=b"},    {"", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

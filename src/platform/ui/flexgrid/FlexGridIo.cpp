@@ -60,8 +60,7 @@ bool flexCsvNeedsGuard(QStringView text)
         return false;
     if (i > 0)
         return true;
-    static const QRegularExpression plainNumber(
-        QStringLiteral("^[+-](\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression plainNumber(QStringLiteral("^[+-](\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     return !plainNumber.match(text.toString()).hasMatch();
 }
 
