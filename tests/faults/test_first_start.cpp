@@ -9,6 +9,7 @@
 // and cost at most a window placement or a remembered setting.
 #include "FaultRun.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QtGlobal>
 
@@ -245,6 +246,52 @@ TEST(FirstStartDemo, NoRoomForTheDemoSetEndsTheStartNamed)
     EXPECT_EQ(firstStartWorkRows(install.snapshot(), QStringLiteral("dbmng.sys|DBList")), QString());
     install.setShimVariable(QStringLiteral("LW_FAULT_FILE_MAX"), QString());
     lwtest::faultCheckRecovery(install, base);
+}
+
+// The template every new set is made from, shipped damaged (an interrupted copy leaves it empty): the start
+// names the file and why, and ends before the login form; with the file whole again the next start goes on.
+TEST(FirstStartTemplate, ADamagedTemplateIsNamedBeforeTheLoginForm)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *why;
+    } cases[] = {
+        {"empty", QByteArray(), "】已损坏（文件为空），请重新安装软件！"},
+        {"no database", QByteArray("not a database, only text\n"),
+         "】已损坏（不是有效的数据库文件），请重新安装软件！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwtest::FaultInstall install(lwtest::FaultFixture::Shipped);
+        const QString path = install.prog() + QStringLiteral("/Data/kvtmp.sys");
+        QFile shipped(path);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        const QByteArray whole = shipped.readAll();
+        shipped.close();
+        ASSERT_FALSE(whole.isEmpty());
+        {
+            QFile damaged(path);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(damaged.write(c.bytes), c.bytes.size());
+        }
+        const lwtest::ChildRun run = install.run();
+        EXPECT_FALSE(run.opened()) << run.output.toStdString();
+        const QString said = run.messages.join(QLatin1Char('\n'));
+        EXPECT_TRUE(said.contains(QStringLiteral("kvtmp.sys") + QString::fromUtf8(c.why))) << run.output.toStdString();
+        EXPECT_EQ(install.queryAccount(QStringLiteral("Select Count(*) From CW_Cert")),
+                  QStringLiteral("<no account set>"));
+
+        {
+            QFile restored(path);
+            ASSERT_TRUE(restored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(restored.write(whole), whole.size());
+        }
+        const lwtest::ChildRun again = install.run();
+        EXPECT_TRUE(again.opened()) << again.output.toStdString();
+        EXPECT_FALSE(again.messages.join(QLatin1Char('\n')).contains(QStringLiteral("已损坏")))
+            << again.output.toStdString();
+    }
 }
 
 } // namespace
