@@ -192,6 +192,43 @@ TEST(FirstStartLogin, ADiskThatFillsWhileTheLoginFormWaitsIsNamed)
     EXPECT_TRUE(again.opened() && again.scenarioSaved) << again.output.toStdString();
 }
 
+// What the login form remembers (the user's name, 记住密码 and his password, 从帐套中读用户名) goes into
+// kvcfg.ini whole or not at all when the disk fills at any write of its 确定: never the new name beside the
+// old password. A write that was lost is told in the status bar.
+TEST(FirstStartLogin, TheLoginFormsSettingsAreRememberedWholeOrNotAtAll)
+{
+    const QStringList keys = {QStringLiteral("UserName="), QStringLiteral("IsSave="), QStringLiteral("UserPwdAdmin="),
+                              QStringLiteral("chkLoadDB=")};
+    auto remembered = [&keys](const lwtest::FaultInstall &install) {
+        QFile ini(install.prog() + QStringLiteral("/kvcfg.ini"));
+        const QString text = ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
+        int found = 0;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            for (const QString &key : keys)
+                found += line.contains(key) ? 1 : 0;
+        }
+        return found;
+    };
+    lwtest::FaultInstall clean(lwtest::FaultFixture::Shipped);
+    const lwtest::ChildRun fine = clean.runScenario(QStringLiteral("loginform"), 0, false, lwtest::Fault::DiskFull);
+    ASSERT_TRUE(fine.opened() && fine.scenarioSaved) << fine.output.toStdString();
+    ASSERT_EQ(remembered(clean), int(keys.size()));
+    ASSERT_GT(fine.scenarioCalls, 0);
+    for (long n = 1; n <= fine.scenarioCalls; ++n) {
+        SCOPED_TRACE(testing::Message() << "the disk full from write " << n << " of " << fine.scenarioCalls);
+        lwtest::FaultInstall install(lwtest::FaultFixture::Shipped);
+        const lwtest::ChildRun full = install.runScenario(QStringLiteral("loginform"), n, false,
+                                                          lwtest::Fault::DiskFull);
+        ASSERT_FALSE(full.killed) << full.output.toStdString();
+        const int found = remembered(install);
+        EXPECT_TRUE(found == 0 || found == int(keys.size())) << found << "\n" << full.output.toStdString();
+        if (found == 0) {
+            EXPECT_TRUE(full.notes.join(QLatin1Char('\n')).contains(QStringLiteral("】，窗口位置或设置没有保存")))
+                << full.output.toStdString();
+        }
+    }
+}
+
 // 切换用户 writes the new user's login row before anything changes: on a full disk the switch names the
 // disk and the user who stays logged in, and the previous session goes on with its own live row; with
 // room the previous row is ended and the new user's row is live.
