@@ -240,6 +240,16 @@ QVariant GetRegValue(quint32 root, const QString &subKey, const QString &name, c
     return nul >= 0 ? v->text.left(nul) : v->text;
 }
 
+bool StoreRegSettings(const QList<QPair<QString, QVariant>> &values)
+{
+    QString why;
+    if (SetRegSettings(values, &why))
+        return true;
+    if (regIsDiskFullText(why) && gRegIniFile)
+        NoteStoreDiskFull(QFileInfo(gRegIniFile->FilePath()).absolutePath());
+    return false;
+}
+
 void SetRegValue(quint32 root, const QString &subKey, const QString &name, const QVariant &value, bool force)
 {
     if (regIniMode(force)) {

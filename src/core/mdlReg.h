@@ -52,6 +52,9 @@ void SetRegSetting(const QString &name, const QVariant &value);
 // the registry stand-in one value after another, stopping at the first that fails. False, with the
 // reason in `why`, when they were not stored.
 bool SetRegSettings(const QList<QPair<QString, QVariant>> &values, QString *why = nullptr);
+// The same for settings whose loss costs the user only them (what a form remembers): all or none, and a
+// full disk is told as for one setting (NoteStoreDiskFull); false when they were not stored.
+bool StoreRegSettings(const QList<QPair<QString, QVariant>> &values);
 
 // A setting or a window placement that could not be stored for want of disk space costs the user only
 // that value, but he is told: "磁盘空间不足【folder】，窗口位置或设置没有保存" in the status bar (kept

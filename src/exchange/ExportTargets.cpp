@@ -93,6 +93,37 @@ QString WriteGridCsv(lw::ui::FlexGrid *grid, const QString &file)
 {
     if (!grid)
         return QStringLiteral("没有可导出的表格");
+    // The row numbers get a heading, as in a workbook: a column without one makes the import of the file
+    // take the first line for data. The grid's own heading comes back after the write.
+    std::vector<int> blankHeadings;
+    if (grid->fixedCols() > 0 && !grid->colHidden(0)) {
+        for (int r = 0; r < grid->fixedRows(); ++r) {
+            if (!grid->textMatrix(r, 0).trimmed().isEmpty()) {
+                blankHeadings.clear();
+                break;
+            }
+            blankHeadings.push_back(r);
+        }
+        // Only over row numbers: a fixed column of other texts keeps its blank heading.
+        for (int r = grid->fixedRows(); r < grid->rows() && !blankHeadings.empty(); ++r) {
+            bool number = false;
+            const QString t = grid->textMatrix(r, 0).trimmed();
+            if (!t.isEmpty() && (t.toLongLong(&number), !number))
+                blankHeadings.clear();
+        }
+    }
+    lw::ui::FlexRedrawGuard quiet(*grid);
+    for (int r : blankHeadings)
+        grid->setTextMatrix(r, 0, QStringLiteral("序号"));
+    struct HeadingBack {
+        lw::ui::FlexGrid *grid;
+        const std::vector<int> &rows;
+        ~HeadingBack()
+        {
+            for (int r : rows)
+                grid->setTextMatrix(r, 0, QString());
+        }
+    } back{grid, blankHeadings};
     try {
         grid->saveGrid(file, lw::ui::FlexFileKind::Csv, true);
     } catch (const lw::ui::FlexIoError &e) {

@@ -433,7 +433,8 @@ void frmMain::SetProgressOff(const QString &caption)
     Q_UNUSED(caption)
     if (m_panels.isEmpty())
         return;
-    SetPanelText(1, QString());
+    // The job's caption goes; a note given before it (a setting the disk had no room for) comes back.
+    SetPanelText(1, m_statusNote);
     m_progress->hide();
     setBusy(false);
 }

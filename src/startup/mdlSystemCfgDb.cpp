@@ -7,6 +7,7 @@
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -236,6 +237,28 @@ InitDbSysResult InitDbSys()
         result.open.error = QString::fromUtf8(e.what());
     }
     return result;
+}
+
+QString ShippedDbFileProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return QStringLiteral("文件丢失");
+    if (info.size() == 0)
+        return QStringLiteral("文件为空");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取");
+    static const QByteArray head("SQLite format 3", 16); // with its closing zero byte
+    if (file.read(head.size()) != head)
+        return QStringLiteral("不是有效的数据库文件");
+    return QString();
+}
+
+QString MsgSysFileDamaged(const QString &path, const QString &problem)
+{
+    return QStringLiteral("系统文件【") + QDir::toNativeSeparators(path) + QStringLiteral("】已损坏（") + problem
+        + QStringLiteral("），请重新安装软件！");
 }
 
 QString MsgSysFileMissing(const QString &path)

@@ -77,8 +77,14 @@ int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion, DbError *failure = nullptr
 int GetDBSysVer(Quarrydb11 &db);
 int GetSysVer(Quarrydb11 &db);
 
+// Why a database file the installation ships (the template every new account set is made from) cannot
+// serve: "文件丢失", "无法读取", "文件为空" (an interrupted copy or a full disk at installation leaves
+// one) or "不是有效的数据库文件"; empty when it can. Only the file's head is read.
+QString ShippedDbFileProblem(const QString &path);
+
 // The fixed texts of the messages about these files.
 QString MsgSysFileMissing(const QString &path);
+QString MsgSysFileDamaged(const QString &path, const QString &problem);
 QString MsgInitSysFileFailed();
 QString MsgDataFolderNotWritable(const QString &folder);
 

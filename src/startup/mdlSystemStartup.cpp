@@ -90,6 +90,20 @@ void startupStepIniFiles()
     }
 }
 
+// The template every new account set is made from (and the set itself when the program runs from a
+// removable drive): a damaged one is named now, not found out when a set is made from it.
+void startupCheckTemplate()
+{
+    const QString path = mdlFile::JoinPath(DataFolder(), QStringLiteral("kvtmp.sys"));
+    const QString problem = ShippedDbFileProblem(path);
+    if (problem.isEmpty())
+        return;
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitSysInfo"), path, problem);
+    startupTell(MsgSysFileDamaged(path, problem), lw::vbCritical);
+    throw StartupEndChain{QStringLiteral("the template account set is damaged: ") + path + QStringLiteral(" (")
+                          + problem + QLatin1Char(')')};
+}
+
 void startupStepConfigDb()
 {
     const InitDbSysResult db = InitDbSys();
@@ -102,6 +116,7 @@ void startupStepConfigDb()
     }
     switch (db.status) {
     case InitDbSysResult::Ok:
+        startupCheckTemplate();
         return;
     case InitDbSysResult::FileMissing:
         startupTell(MsgSysFileMissing(db.open.path), lw::vbExclamation);

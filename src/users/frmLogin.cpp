@@ -282,10 +282,13 @@ bool frmLogin::cmdOK_Click()
         gCurBranch = cmbBranch->currentText().trimmed();
         Modal = 1;
         mdlSystem::UpdateLoginState(name, 1);
-        mdlReg::SetRegSetting(SettingName(QStringLiteral("UserName")), typedName);
-        mdlReg::SetRegSetting(SettingName(QStringLiteral("IsSave")), chkIsSave->isChecked() ? 1 : 0);
-        mdlReg::SetRegSetting(SettingName(QStringLiteral("UserPwd")) + typedName,
-                              chkIsSave->isChecked() ? mdlString::EncodePwd(txtPwd->text()) : QString());
+        // What the form remembers goes in one write: a full disk keeps the file as it was, never the new
+        // user's name with the old user's password.
+        mdlReg::StoreRegSettings({{SettingName(QStringLiteral("UserName")), typedName},
+                                  {SettingName(QStringLiteral("IsSave")), chkIsSave->isChecked() ? 1 : 0},
+                                  {SettingName(QStringLiteral("UserPwd")) + typedName,
+                                   chkIsSave->isChecked() ? mdlString::EncodePwd(txtPwd->text()) : QString()},
+                                  {SettingName(QStringLiteral("chkLoadDB")), chkLoadDB->isChecked() ? 1 : 0}});
         Form_Unload();
         accept();
         return true;

@@ -12,6 +12,7 @@
 #include "core/mdlSoftIdentity.h"
 #include "exchange/ExportTargets.h"
 #include "exchange/RegisterExchange.h"
+#include "exchange/dlgImpData.h"
 #include "exchange/WorkbookCodec.h"
 #include "exchange/mdlIO.h"
 #include "grid/mdlGridCache.h"
@@ -19,6 +20,7 @@
 #include "platform/office/XlsxReader.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexCsv.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/flexgrid/FlexTypes.h"
 #include "records/browser/BrowserCommands.h"
@@ -26,6 +28,7 @@
 #include "startup/mdlSystemParm.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -419,4 +422,152 @@ TEST(ListExport, ADatabaseExportNamesTheRowsItCouldNotWrite)
     lwrecords::ResetBrowserOpenersForTests();
     mdlGridEx::ResetForTests();
     gDbSys.reset();
+}
+
+// The demo asset list exported to a workbook and to comma-separated text and each file imported back into
+// the set through the import dialog: every text comes back as it went, a line break (which the workbook
+// format escapes as "_x000D_"), a text holding that escape itself, texts a spreadsheet would run as formulas
+// (guarded in the text file by a leading quote) and a text that begins with a quote; a negative amount
+// stays a number. The text file's row numbers have a heading, so the import names no column without one.
+TEST(ListExport, TheDemoListComesBackFromItsOwnFilesTextForText)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir cfgDir;
+    gDbSys = std::make_shared<Quarrydb11>();
+    gDbSys->SetDbType(0);
+    gDbSys->SetDataSource(cfgDir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(gDbSys->OpenDb()) << gDbSys->GetLastError().toStdString();
+    gSoftID = 0;
+    mdlGridEx::ResetForTests();
+    ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
+    ASSERT_TRUE(mdlSystem::LoadPubParmSet().loaded);
+    lwrecords::ResetBrowserOpenersForTests();
+    mdlSystem::registerExchange();
+
+    const struct {
+        const char *code;
+        QString name;
+        QString model;
+    } cards[] = {
+        {"ZC2020080001", QStringLiteral("综合\r\n办公楼"), QStringLiteral("-2+3")},
+        {"ZC2024010004", QStringLiteral("=HYPERLINK(\"http://example.invalid\",\"门卫室\")"),
+         QStringLiteral("@SUM(1)")},
+        {"ZC2025040003", QStringLiteral("成品_x000D_仓库"), QStringLiteral("'=1")},
+    };
+    for (const auto &c : cards)
+        ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Name=?, XHType=? Where Code=?"),
+                             {c.name, c.model, QString::fromLatin1(c.code)}));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Price=-5 Where Code='ZC2020080001'")));
+    const QString group = env.value(QStringLiteral("Select GroupID From EquipMent Where Code='ZC2020080001'"));
+
+    std::unique_ptr<frmDocument> w(frmDocument::Open(35));
+    ASSERT_TRUE(w);
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    lw::ui::FlexGrid *list = w->grdPage;
+
+    lwtest::TempDataDir out;
+    const struct {
+        const char *what;
+        const char *file;
+        int kind;
+        int source;
+        const char *suffix;
+    } files[] = {
+        {"workbook", "list.xlsx", lwexchange::kExportExcel, 0, "_B"},
+        {"text", "list.csv", lwexchange::kExportCsv, 2, "_C"},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.what);
+        const QString file = out.file(QString::fromLatin1(f.file));
+        mdlIO::SetExportChooser([&](QWidget *, const QString &, mdlIO::ExportChoice *choice) {
+            choice->path = file;
+            choice->kind = f.kind;
+            choice->tidy = true;
+            return true;
+        });
+        {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbNo);
+            w->WinCmdMsg(1075);
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("已成功导出"))) << msg.last().text.toStdString();
+        }
+        mdlIO::SetExportChooser({});
+        // The grid keeps its own (blank) heading over the row numbers.
+        EXPECT_EQ(list->textMatrix(0, 0), QString());
+
+        if (f.kind == lwexchange::kExportCsv) {
+            // What a spreadsheet opening the file meets: guarded formulas, a plain negative number.
+            QFile raw(file);
+            ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+            QByteArray bytes = raw.readAll();
+            if (bytes.startsWith("\xEF\xBB\xBF"))
+                bytes.remove(0, 3);
+            const QString text = QString::fromUtf8(bytes);
+            EXPECT_TRUE(text.startsWith(QStringLiteral("序号,资产编号,"))) << text.left(40).toStdString();
+            for (const char *part : {",\"'=HYPERLINK(\"\"http:", ",'@SUM(1),", ",'-2+3,", ",''=1,", ",-5,"})
+                EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+        }
+
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        dlg.Init(nullptr, group.toInt(), 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), &target,
+                 QStringLiteral("资产"), 0);
+        for (QCheckBox *box : {dlg.chkAutoGroup, dlg.chkCheck, dlg.chkCheckName, dlg.chkImpCol, dlg.chkDftDate})
+            box->setChecked(false);
+        dlg.optRang[0]->setChecked(true);
+        dlg.optDbType[f.source]->setChecked(true);
+        dlg.txtFile->setText(file);
+        lw::ScriptedMsgBox msg;
+        dlg.LoadImpFile(0);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        // The codes are the set's own, so the question names them (stored with a suffix); nothing else.
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        ASSERT_TRUE(dlg.ProcImpData());
+        ASSERT_GE(msg.count(), 2);
+        EXPECT_FALSE(msg.calls().at(0).text.contains(QStringLiteral("没有标题")))
+            << msg.calls().at(0).text.toStdString();
+        for (const auto &c : cards) {
+            SCOPED_TRACE(c.code);
+            const QString code = QString::fromLatin1(c.code) + QString::fromLatin1(f.suffix);
+            EXPECT_EQ(env.value(QStringLiteral("Select Name From EquipMent Where Code=?"), {code}),
+                      c.name + QString::fromLatin1(f.suffix));
+            EXPECT_EQ(env.value(QStringLiteral("Select XHType From EquipMent Where Code=?"), {code}), c.model);
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select Price From EquipMent Where Code=?"),
+                            {QStringLiteral("ZC2020080001") + QString::fromLatin1(f.suffix)}),
+                  QStringLiteral("-5"));
+    }
+    w.reset();
+    lwrecords::ResetBrowserOpenersForTests();
+    mdlGridEx::ResetForTests();
+    gDbSys.reset();
+}
+
+// The guard of comma-separated text taken off on reading gives every text back, and only what the writer
+// guarded loses its quote.
+TEST(ListExport, TheFormulaGuardOfCommaSeparatedTextComesOffExactly)
+{
+    const struct {
+        const char *text;
+        const char *written;
+    } cases[] = {
+        {"=1+1", "'=1+1"}, {"+86 138", "'+86 138"},
+        {"-2+3", "'-2+3"}, {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},   {"\r=x", "'\r=x"},
+        {"'=x", "''=x"},   {"''-x", "'''-x"},
+        {"-5", "-5"},      {"+1.5e3", "+1.5e3"},
+        {"-.5", "-.5"},    {"'-5", "''-5"},
+        {"'abc", "'abc"},  {"'", "'"},
+        {"a=b", "a=b"},    {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(lw::ui::flexCsvGuard(text), QString::fromUtf8(c.written));
+        EXPECT_EQ(lw::ui::flexCsvUnguard(lw::ui::flexCsvGuard(text)), text);
+    }
+    // A hand-made file's quote before a plain number was no guard of ours: it stays.
+    EXPECT_EQ(lw::ui::flexCsvUnguard(QStringLiteral("'-5")), QStringLiteral("'-5"));
 }

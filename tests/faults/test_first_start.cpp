@@ -9,6 +9,7 @@
 // and cost at most a window placement or a remembered setting.
 #include "FaultRun.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QtGlobal>
 
@@ -191,6 +192,43 @@ TEST(FirstStartLogin, ADiskThatFillsWhileTheLoginFormWaitsIsNamed)
     EXPECT_TRUE(again.opened() && again.scenarioSaved) << again.output.toStdString();
 }
 
+// What the login form remembers (the user's name, 记住密码 and his password, 从帐套中读用户名) goes into
+// kvcfg.ini whole or not at all when the disk fills at any write of its 确定: never the new name beside the
+// old password. A write that was lost is told in the status bar.
+TEST(FirstStartLogin, TheLoginFormsSettingsAreRememberedWholeOrNotAtAll)
+{
+    const QStringList keys = {QStringLiteral("UserName="), QStringLiteral("IsSave="), QStringLiteral("UserPwdAdmin="),
+                              QStringLiteral("chkLoadDB=")};
+    auto remembered = [&keys](const lwtest::FaultInstall &install) {
+        QFile ini(install.prog() + QStringLiteral("/kvcfg.ini"));
+        const QString text = ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
+        int found = 0;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            for (const QString &key : keys)
+                found += line.contains(key) ? 1 : 0;
+        }
+        return found;
+    };
+    lwtest::FaultInstall clean(lwtest::FaultFixture::Shipped);
+    const lwtest::ChildRun fine = clean.runScenario(QStringLiteral("loginform"), 0, false, lwtest::Fault::DiskFull);
+    ASSERT_TRUE(fine.opened() && fine.scenarioSaved) << fine.output.toStdString();
+    ASSERT_EQ(remembered(clean), int(keys.size()));
+    ASSERT_GT(fine.scenarioCalls, 0);
+    for (long n = 1; n <= fine.scenarioCalls; ++n) {
+        SCOPED_TRACE(testing::Message() << "the disk full from write " << n << " of " << fine.scenarioCalls);
+        lwtest::FaultInstall install(lwtest::FaultFixture::Shipped);
+        const lwtest::ChildRun full = install.runScenario(QStringLiteral("loginform"), n, false,
+                                                          lwtest::Fault::DiskFull);
+        ASSERT_FALSE(full.killed) << full.output.toStdString();
+        const int found = remembered(install);
+        EXPECT_TRUE(found == 0 || found == int(keys.size())) << found << "\n" << full.output.toStdString();
+        if (found == 0) {
+            EXPECT_TRUE(full.notes.join(QLatin1Char('\n')).contains(QStringLiteral("】，窗口位置或设置没有保存")))
+                << full.output.toStdString();
+        }
+    }
+}
+
 // 切换用户 writes the new user's login row before anything changes: on a full disk the switch names the
 // disk and the user who stays logged in, and the previous session goes on with its own live row; with
 // room the previous row is ended and the new user's row is live.
@@ -245,6 +283,52 @@ TEST(FirstStartDemo, NoRoomForTheDemoSetEndsTheStartNamed)
     EXPECT_EQ(firstStartWorkRows(install.snapshot(), QStringLiteral("dbmng.sys|DBList")), QString());
     install.setShimVariable(QStringLiteral("LW_FAULT_FILE_MAX"), QString());
     lwtest::faultCheckRecovery(install, base);
+}
+
+// The template every new set is made from, shipped damaged (an interrupted copy leaves it empty): the start
+// names the file and why, and ends before the login form; with the file whole again the next start goes on.
+TEST(FirstStartTemplate, ADamagedTemplateIsNamedBeforeTheLoginForm)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *why;
+    } cases[] = {
+        {"empty", QByteArray(), "】已损坏（文件为空），请重新安装软件！"},
+        {"no database", QByteArray("not a database, only text\n"),
+         "】已损坏（不是有效的数据库文件），请重新安装软件！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwtest::FaultInstall install(lwtest::FaultFixture::Shipped);
+        const QString path = install.prog() + QStringLiteral("/Data/kvtmp.sys");
+        QFile shipped(path);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        const QByteArray whole = shipped.readAll();
+        shipped.close();
+        ASSERT_FALSE(whole.isEmpty());
+        {
+            QFile damaged(path);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(damaged.write(c.bytes), c.bytes.size());
+        }
+        const lwtest::ChildRun run = install.run();
+        EXPECT_FALSE(run.opened()) << run.output.toStdString();
+        const QString said = run.messages.join(QLatin1Char('\n'));
+        EXPECT_TRUE(said.contains(QStringLiteral("kvtmp.sys") + QString::fromUtf8(c.why))) << run.output.toStdString();
+        EXPECT_EQ(install.queryAccount(QStringLiteral("Select Count(*) From CW_Cert")),
+                  QStringLiteral("<no account set>"));
+
+        {
+            QFile restored(path);
+            ASSERT_TRUE(restored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(restored.write(whole), whole.size());
+        }
+        const lwtest::ChildRun again = install.run();
+        EXPECT_TRUE(again.opened()) << again.output.toStdString();
+        EXPECT_FALSE(again.messages.join(QLatin1Char('\n')).contains(QStringLiteral("已损坏")))
+            << again.output.toStdString();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
+#include "core/mdlSystemProgress.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/ShellOpen.h"
 #include "shell/CommandTable.h"
@@ -366,6 +367,30 @@ TEST_F(MainWindow, ProgressValues)
     w.SetProgressOff(QStringLiteral("不显示"));
     EXPECT_FALSE(w.IsProgressVisible());
     EXPECT_TRUE(w.PanelText(1).isEmpty());
+}
+
+// A setting or a placement the full disk refused while the login form was up is told in the status bar;
+// the jobs that run as the main window fills its lists (their progress empties the bar's first panel when
+// it ends) do not take the note away, and a job's own caption does not come back after it.
+TEST_F(MainWindow, AFullDisksNoteOutlastsTheJobsThatFollowIt)
+{
+    frmMain &w = env.main();
+    mdlReg::ResetStoreNotice();
+    const QString folder = env.account().path(QStringLiteral("Prog"));
+    mdlReg::NoteStoreDiskFull(folder);
+    QCoreApplication::processEvents();
+    const QString note = mdlReg::StoreDiskFullText(folder);
+    EXPECT_EQ(w.PanelText(1), note);
+    for (const char *job : {"正在打开资产列表...", "正在载入..."}) {
+        SCOPED_TRACE(job);
+        mdlSystem::ProgressOn(QString::fromUtf8(job));
+        EXPECT_EQ(w.PanelText(1), QString::fromUtf8(job));
+        QCoreApplication::processEvents();
+        mdlSystem::ProgressOff();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.PanelText(1), note);
+    }
+    mdlReg::ResetStoreNotice();
 }
 
 TEST_F(MainWindow, NoInputOrTimerTickInsideALongJob)

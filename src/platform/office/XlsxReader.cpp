@@ -556,7 +556,7 @@ bool XlsxReader::open(const QString &path, QString *error)
                 } else if (t == QXmlStreamReader::EndElement) {
                     const QStringView n = ss.xml.name();
                     if (n == QLatin1String("si"))
-                        d->strings.append(current);
+                        d->strings.append(xlsxUnescapeText(current));
                     else if (n == QLatin1String("rPh"))
                         --depthPhonetic;
                     else if (n == QLatin1String("t"))
@@ -747,7 +747,7 @@ bool XlsxReader::readSheet(int index, const RowSink &sink, XlsxSheetLook *look, 
                         v = d->strings.at(i);
                 } else if (cellType == QLatin1String("inlineStr") || cellType == QLatin1String("str")
                            || cellType == QLatin1String("e")) {
-                    v = cellText;
+                    v = xlsxUnescapeText(cellText);
                 } else if (cellType == QLatin1String("b")) {
                     v = cellText.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 } else {

@@ -1,5 +1,7 @@
 #include "platform/office/XlsxStreamWriter.h"
 
+#include "platform/office/XlsxWriter.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -129,7 +131,8 @@ bool XlsxStreamWriter::writeRow(const QVariantList &values, const QStringList &n
         } else {
             const QString text = v.toString();
             if (!text.isEmpty())
-                worksheet_write_string(m_ws, r, col, text.left(kStreamMaxText).toUtf8().constData(), headerFmt);
+                worksheet_write_string(m_ws, r, col, xlsxEscapeText(text.left(kStreamMaxText)).toUtf8().constData(),
+                                       headerFmt);
         }
     }
     ++m_row;

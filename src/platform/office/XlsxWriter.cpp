@@ -14,6 +14,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace lwoffice {
 
@@ -138,6 +139,57 @@ int xlsxColumnOfLetters(const QString &letters)
     return n - 1 < 16384 ? n - 1 : -1;
 }
 
+namespace {
+
+// Whether `text` holds "_xHHHH_" at `at`; the character it stands for in *code.
+bool xlsxEscapeAt(const QString &text, qsizetype at, char16_t *code)
+{
+    if (at + 7 > text.size() || text.at(at) != QLatin1Char('_') || text.at(at + 1) != QLatin1Char('x')
+        || text.at(at + 6) != QLatin1Char('_'))
+        return false;
+    bool ok = false;
+    const uint v = QStringView(text).mid(at + 2, 4).toUInt(&ok, 16);
+    for (qsizetype i = at + 2; ok && i < at + 6; ++i)
+        ok = std::isxdigit(static_cast<unsigned char>(text.at(i).toLatin1())) != 0;
+    if (ok && code)
+        *code = char16_t(v);
+    return ok;
+}
+
+} // namespace
+
+QString xlsxEscapeText(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size() + 7);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (xlsxEscapeAt(text, i, nullptr))
+            out += QLatin1String("_x005F");
+        out += text.at(i);
+    }
+    return out;
+}
+
+QString xlsxUnescapeText(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        char16_t code = 0;
+        if (xlsxEscapeAt(text, i, &code)) {
+            out += QChar(code);
+            i += 7;
+        } else {
+            out += text.at(i++);
+        }
+    }
+    return out;
+}
+
 bool xlsxParseCellRef(const QString &ref, int *row, int *col)
 {
     QString letters;
@@ -209,7 +261,7 @@ void xlsxFillSheet(lxw_workbook *wb, lxw_worksheet *ws, const XlsxSheet &sheet)
             worksheet_write_number(ws, r, c, cell.value.toDouble(), fmt);
             continue;
         }
-        const QByteArray text = cell.value.isValid() ? cell.value.toString().toUtf8() : QByteArray();
+        const QByteArray text = cell.value.isValid() ? xlsxEscapeText(cell.value.toString()).toUtf8() : QByteArray();
         if (!text.isEmpty())
             worksheet_write_string(ws, r, c, text.constData(), fmt);
         else

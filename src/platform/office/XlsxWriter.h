@@ -89,6 +89,14 @@ int xlsxColumnOfLetters(const QString &letters);
 // Splits "B12" or "$B$12" into column and row (from 0); false for anything else.
 bool xlsxParseCellRef(const QString &ref, int *row, int *col);
 
+// A cell's text as the file format stores it and back. The format writes a character it cannot carry in XML
+// (a carriage return, other control characters) as "_xHHHH_" with its code in hex; a text that holds such a
+// sequence itself keeps it by escaping its underscore as "_x005F_". The writer library escapes the control
+// characters but not a literal sequence, so a text written through it first passes xlsxEscapeText; a text
+// read from a cell passes xlsxUnescapeText ("a_x000D_" gives "a\r", "_x005F_x000D_" gives "_x000D_").
+QString xlsxEscapeText(const QString &text);
+QString xlsxUnescapeText(const QString &text);
+
 // Excel's paper index for a page size named by its key ("A4", "A3", "Letter" ...); 9 when unknown.
 int excelPaperIndex(const QString &pageSizeKey);
 

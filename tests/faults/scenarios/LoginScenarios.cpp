@@ -2,6 +2,7 @@
 // form of a new set (the remembered name, the form's placement) and the session's login row.
 //   login  those writes as one unit; with the disk full from its first write on, the disk that filled up
 //          while the login form waited is named and the session does not start.
+//   loginform  the login form itself: Admin presses 确定 with 记住密码 ticked; what it remembers in kvcfg.ini.
 //   switch Admin's session (his login row, the fixture), then 切换用户 to 张资产 as the main window does it:
 //          the message shown when the switch fails, and "USER <name>" for who is logged in afterwards.
 #include "../FaultChildScenario.h"
@@ -11,7 +12,11 @@
 #include "core/mdlRegPos.h"
 #include "platform/ui/DialogHub.h"
 #include "users/AccountSession.h"
+#include "users/frmLogin.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <cstdio>
@@ -33,6 +38,16 @@ bool loginAccepted()
     return logged.ok;
 }
 
+bool loginFormAccepted()
+{
+    frmLogin form;
+    form.Form_Load();
+    form.cmbUserID->setEditText(QStringLiteral("Admin"));
+    form.txtPwd->clear();
+    form.chkIsSave->setChecked(true);
+    return form.cmdOK_Click();
+}
+
 bool switchFixture()
 {
     return mdlSystem::AccountSession::RecordLogin().ok;
@@ -52,4 +67,5 @@ bool switchAccepted()
 } // namespace
 
 LW_FAULT_CHILD_SCENARIO("login", nullptr, loginAccepted);
+LW_FAULT_CHILD_SCENARIO("loginform", nullptr, loginFormAccepted);
 LW_FAULT_CHILD_SCENARIO("switch", switchFixture, switchAccepted);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStringDecoder>
@@ -46,7 +47,34 @@ QString flexIoCsvField(const QString &s)
     return u'"' + out + u'"';
 }
 
+// Whether a text would be guarded: quotes, then a character that starts a formula, and no plain number.
+bool flexCsvNeedsGuard(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u'\'')
+        ++i;
+    if (i >= text.size())
+        return false;
+    const QChar first = text.at(i);
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return false;
+    if (i > 0)
+        return true;
+    static const QRegularExpression plainNumber(QStringLiteral("^[+-](\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return !plainNumber.match(text.toString()).hasMatch();
+}
+
 } // namespace
+
+QString flexCsvGuard(const QString &text)
+{
+    return flexCsvNeedsGuard(text) ? u'\'' + text : text;
+}
+
+QString flexCsvUnguard(const QString &field)
+{
+    return field.startsWith(u'\'') && flexCsvNeedsGuard(QStringView(field).mid(1)) ? field.mid(1) : field;
+}
 
 QList<QStringList> flexParseCsv(QStringView text, QChar separator)
 {
@@ -73,6 +101,8 @@ QList<QStringList> flexParseCsv(QStringView text, QChar separator)
                 row.append(line.mid(start, comma - start).toString());
                 start = comma + 1;
             }
+            for (QString &field : row)
+                field = flexCsvUnguard(field);
             rows.append(row);
             i = e + 1;
             continue;
@@ -116,6 +146,8 @@ QList<QStringList> flexParseCsv(QStringView text, QChar separator)
             }
         }
         row.append(field);
+        for (QString &f : row)
+            f = flexCsvUnguard(f);
         rows.append(row);
     }
     return rows;
@@ -175,7 +207,7 @@ void FlexGrid::saveGrid(const QString &file, FlexFileKind kind, bool withFixed)
                 if (!firstField)
                     out += u',';
                 firstField = false;
-                out += flexIoCsvField(cellText(r, c));
+                out += flexIoCsvField(flexCsvGuard(cellText(r, c)));
             }
             out += QStringLiteral("\r\n");
         }
