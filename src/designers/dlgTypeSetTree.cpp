@@ -122,7 +122,7 @@ void dlgTypeSet::IndexAddDlg(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb
             // without the list's id would hide itself and everything added under it at the next opening. Its
             // owner is written with the row itself, so that no failure can leave a root without one.
             const bool owned = dlgTypeSetRules::IsPlainIdentifier(table) && typeSetHasColumn(*db, table, QStringLiteral("ObjID"));
-            mdlIndex::IndexAddRoot(tree, db, owned ? qint64(listId()) : -1);
+            mdlIndex::IndexAddRoot(tree, db, owned ? std::optional<qint64>(listId()) : std::nullopt);
             return;
         }
         QTreeWidgetItem *selected = tree->currentItem();

@@ -177,6 +177,27 @@ QString GroupNodeKey(int id)
     return QString::number(id) + QLatin1Char('K');
 }
 
+bool IsAllRecordsRoot(const QTreeWidgetItem *node)
+{
+    if (!node || node->parent())
+        return false;
+    const QTreeWidget *tree = node->treeWidget();
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *other = tree->topLevelItem(i);
+        if (other != node && !other->text(0).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString NotAllRecordsRootSql(const QString &table, const QString &qualifier)
+{
+    const QString q = qualifier.isEmpty() ? table : qualifier;
+    return QStringLiteral("Not (%1.ParentID = 0 And Not Exists (Select 1 From %2 lw_top Where lw_top.ParentID = 0 "
+                          "And lw_top.ID <> %1.ID And Coalesce(lw_top.Name, '') <> ''))")
+        .arg(q, table);
+}
+
 bool NormalizeIdList(const QString &list, QString *normalized)
 {
     QStringList out;

@@ -39,6 +39,16 @@ int NodeID(const QTreeWidgetItem *node);
 // The key of a group node: ID + "K".
 QString GroupNodeKey(int id);
 
+// Whether a group node is the root that lists every record: the tree's single top-level group. Where several
+// groups stand side by side at the top (one wage sheet per month, a group moved up a level), each of them is a
+// group like the others: it lists its own records and takes the records moved to it. Top-level nodes without
+// text are not counted. Every place that asks the question asks it here, or below for rows read from a table.
+bool IsAllRecordsRoot(const QTreeWidgetItem *node);
+// The same rule on the rows of the group table `table` (a plain name, named as `qualifier` in the caller's
+// query, the table's own name when empty): a condition that holds for every row but that root, to leave it
+// out of what is read straight from the table, such as the warehouse and department drop-downs.
+QString NotAllRecordsRootSql(const QString &table, const QString &qualifier = QString());
+
 // Parses a comma list of IDs ("3,5"); empty entries and blanks around numbers are passed over. False when an
 // entry is not a whole number. `normalized` receives the numbers joined by ",", empty when there are none.
 bool NormalizeIdList(const QString &list, QString *normalized);

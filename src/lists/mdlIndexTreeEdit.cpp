@@ -207,7 +207,7 @@ void IndexAddEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int 
     addGroup(tree, db, mode, "IndexAddEx");
 }
 
-bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, qint64 ownerId)
+bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, std::optional<qint64> ownerId)
 {
     if (!tree || !db)
         return false;
@@ -221,10 +221,11 @@ bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, qi
             id = GetNextID(db, table, QStringLiteral("ID"));
             if (id <= 0)
                 throw TreeEditError("未能取得新的分组编号");
-            if (ownerId >= 0)
-                exec(*db, QStringLiteral("Insert Into ") + table
-                              + QStringLiteral(" (ID, ParentID, Code, Name, ObjID) Values (?, 0, '', ?, ?)"),
-                     {id, QString::fromUtf16(mdlSystem::kTreeRootName), ownerId});
+            if (ownerId)
+                exec(*db,
+                     QStringLiteral("Insert Into ") + table
+                         + QStringLiteral(" (ID, ParentID, Code, Name, ObjID) Values (?, 0, '', ?, ?)"),
+                     {id, QString::fromUtf16(mdlSystem::kTreeRootName), *ownerId});
             else
                 exec(*db, QStringLiteral("Insert Into ") + table
                               + QStringLiteral(" (ID, ParentID, Code, Name) Values (?, 0, '', ?)"),

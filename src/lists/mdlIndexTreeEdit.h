@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Quarrydb11;
 
@@ -28,9 +29,10 @@ namespace mdlIndex {
 void IndexAdd(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mode);
 void IndexAddEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mode);
 // Inserts the root "所有" (ParentID 0, empty code) and its top-level node (tag 0). False on failure.
-// ownerId >= 0 writes the root's ObjID (the list it belongs to) in the same statement, so that no root without
-// its owner can be left behind.
-bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, qint64 ownerId = -1);
+// With an owner the root's ObjID (the list it belongs to) is written in the same statement, so that no root
+// without its owner can be left behind; any number is an owner, also the negative ones of lists made on demand.
+bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db,
+                  std::optional<qint64> ownerId = std::nullopt);
 // Deletes the selected group after confirmation; its records (GroupID in the member table, when named) move
 // to group 0. Refused for the root (tag 1) unless rootFlag, and for a group with nodes below it, a tag-0
 // node, or deleteFlag false.

@@ -3,6 +3,7 @@
 
 #include "bills/mdlJxcFZDic.h"
 
+#include "lists/mdlIndexTree.h"
 #include "lists/mdlSystemGroupPerm.h"
 
 #include "core/LogCategories.h"
@@ -548,14 +549,19 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
         }
         if (in({"inck", "outck", "ckname", "ckset"})) {
             // Only the warehouses the user may see; a limited list starts afresh on its first entry. The tree's
-            // root "所有" is no warehouse: stock is never kept in it.
+            // root that lists every warehouse is no warehouse: stock is never kept in it. A warehouse beside it
+            // at the top is one like the others.
             const QString filter = GetGroupPermSql(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
+            const QString notRoot = mdlIndex::NotAllRecordsRootSql(QStringLiteral("JXC_CK"));
             if (filter.isEmpty()) {
-                fillListBySql(combo, QStringLiteral("Select * From JXC_CK Where ParentID<>0 Order By OrderNo"));
+                fillListBySql(combo,
+                              QStringLiteral("Select * From JXC_CK Where ") + notRoot
+                                  + QStringLiteral(" Order By OrderNo"));
             } else {
                 combo->clear();
-                fillListBySql(combo, QStringLiteral("Select * From JXC_CK where ParentID<>0 And (") + filter
-                                         + QStringLiteral(")  Order By OrderNo"));
+                fillListBySql(combo,
+                              QStringLiteral("Select * From JXC_CK where ") + notRoot + QStringLiteral(" And (")
+                                  + filter + QStringLiteral(")  Order By OrderNo"));
                 if (combo->count() > 0)
                     combo->setCurrentIndex(0);
             }
@@ -653,8 +659,12 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
             return;
         }
         if (in({"department"}) && gDBVer >= 15) {
-            // The root "所有" of the department tree is no department.
-            fillListBySql(combo, QStringLiteral("Select * From Sys_UGroup Where ParentID<>0 Order By ParentID,ID"));
+            // The root of the department tree that lists every department is no department; one beside it at
+            // the top is.
+            fillListBySql(combo,
+                          QStringLiteral("Select * From Sys_UGroup Where ")
+                              + mdlIndex::NotAllRecordsRootSql(QStringLiteral("Sys_UGroup"))
+                              + QStringLiteral(" Order By ParentID,ID"));
             return;
         }
         if (in({"permid"})) {

@@ -251,11 +251,8 @@ void frmDocument::InitDisp()
             QTreeWidgetItem *node = treeGroup->node(key);
             treeGroup->selectNode(node);
             m.mCurGroupIndex = -1;
-            QTreeWidgetItem *root = node;
-            while (root->parent())
-                root = root->parent();
             // A window opens with its rows: a remembered root lists what a click on it lists.
-            if (node->text(0) == root->text(0) && m.mlngLoadAll == 1)
+            if (mdlIndex::IsAllRecordsRoot(node) && m.mlngLoadAll == 1)
                 LoadRecordList(SqlCondition(), 0);
             else
                 treeGroup_NodeClick(node);

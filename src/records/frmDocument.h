@@ -358,8 +358,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The root group of the tree ("所有"): its list is every record.
-    bool isAllRecordsRoot(QTreeWidgetItem *node) const;
     // Why rows may not be dropped on the group `node`; empty when they may.
     QString dropRefusal(QTreeWidgetItem *node) const;
     void buildControls();

@@ -114,20 +114,8 @@ void frmDocument::treeGroup_NodeClick(QTreeWidgetItem *node)
             pending << n->child(i);
     }
     m.mstrNodeIndexs = mdlIndex::GetNodeChildIndexS(node);
-    QTreeWidgetItem *root = node;
-    while (root->parent())
-        root = root->parent();
-    if (node->text(0) == root->text(0)) {
-        // Only a tree's single root stands for every record. Where several groups stand side by side at the
-        // top (one wage sheet per month), the last of them is a group like the others and lists its own rows.
-        const int at = treeGroup->indexOfTopLevelItem(root);
-        QTreeWidgetItem *next = treeGroup->topLevelItem(at + 1);
-        bool alone = !next || next->text(0).isEmpty();
-        for (int i = 0; alone && i < at; ++i)
-            alone = treeGroup->topLevelItem(i)->text(0).isEmpty();
-        if (alone)
-            m.mstrNodeIndexs.clear();
-    }
+    if (mdlIndex::IsAllRecordsRoot(node))
+        m.mstrNodeIndexs.clear();
     if (m.groupGridTypes)
         ChangeGridTypeByGroup(id);
     LoadRecordList(SqlCondition(), 0);
@@ -193,12 +181,6 @@ void frmDocument::tbrGroup_ButtonClick(const QString &key)
         WinCmdMsg(1037);
 }
 
-bool frmDocument::isAllRecordsRoot(QTreeWidgetItem *node) const
-{
-    // Every group table has its root "所有" as its only top-level group (no group is added beside it).
-    return node && !node->parent();
-}
-
 QString frmDocument::dropRefusal(QTreeWidgetItem *node) const
 {
     if (!node)
@@ -207,7 +189,7 @@ QString frmDocument::dropRefusal(QTreeWidgetItem *node) const
         return QStringLiteral("不能把记录移到该分组");
     if (node == treeGroup->currentItem())
         return QStringLiteral("记录已在当前分组【") + node->text(0) + QStringLiteral("】中，请拖到另一个分组");
-    if (isAllRecordsRoot(node))
+    if (mdlIndex::IsAllRecordsRoot(node))
         return QStringLiteral("【") + node->text(0) + QStringLiteral("】包含全部记录，不能把记录移到该分组");
     return QString();
 }
@@ -219,7 +201,7 @@ bool frmDocument::GroupDragOver(const QPoint &at)
     int effect = mdlIndex::kDropEffectNone;
     mdlIndex::IndexDragOver(treeGroup, float(at.x()), float(at.y()), effect);
     if (effect == mdlIndex::kDropEffectMove && mdlIndex::gDragSource == grdPage
-        && isAllRecordsRoot(treeGroup->itemAt(at)))
+        && mdlIndex::IsAllRecordsRoot(treeGroup->itemAt(at)))
         effect = mdlIndex::kDropEffectNone;
     if (effect != mdlIndex::kDropEffectMove)
         treeGroup->setDropHighlight(nullptr);

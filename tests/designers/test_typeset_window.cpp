@@ -11,6 +11,7 @@
 #include "designers/dlgTypeSet.h"
 #include "lists/mdlSystemLists.h"
 #include "lists/mdlSystemTypeDetail.h"
+#include "lists/mdlSystemTypeList.h"
 #include "fields/IPickerHost.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -293,6 +294,46 @@ TEST_F(TypeSetWindow, TheRootOfAnEmptyListInTreeFormIsTheListsOwn)
     for (int i = 0; i < combo.count(); ++i)
         offered << combo.itemText(i);
     EXPECT_EQ(offered, (QStringList{QStringLiteral("经理"), QStringLiteral("所有")}));
+}
+
+// The root an empty list in tree form gets at its first add belongs to the list, also to a list made on demand
+// for a field that had none (numbered below every other list: -1, -2, ...), so that its next opening shows it.
+TEST_F(TypeSetWindow, TheFirstAddInAnEmptyTreeWritesARootTheListShowsAgain)
+{
+    const struct {
+        const char *what;
+        std::function<QString()> list; // the list's ID
+    } cases[] = {
+        {"a shipped list",
+         [this] { return env.value(QStringLiteral("Select ID From Pub_TypeList Where Name='职务'")); }},
+        {"a list made on demand",
+         [] {
+             lw::ScriptedMsgBox msg;
+             msg.answer(lw::vbOK); // 系统中不存在字段【...】的下拉内容！单击确定将会自动添加下拉内容
+             return QString::number(mdlSystem::GetTypeListID(QStringLiteral("ZzOnDemand")));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = c.list();
+        ASSERT_NE(id.toInt(), 0);
+        ASSERT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=?"), {id}),
+                  QStringLiteral("0"));
+        ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeList Set IsTree=1 Where ID=?"), {id}));
+        {
+            std::unique_ptr<dlgTypeSet> d(open(id + QLatin1Char('K')));
+            ASSERT_EQ(d->GetGridShowTree(), 1);
+            ASSERT_EQ(d->treeRight->nodeCount(), 0);
+            d->WinCmdMsg(9);
+        }
+        EXPECT_EQ(env.query(QStringLiteral("Select Name From Pub_TypeDetail Where ObjID=? And ParentID=0"), {id}),
+                  (QStringList{QStringLiteral("所有")}));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID Is Null Or ObjID=0")),
+                  QStringLiteral("0"));
+        std::unique_ptr<dlgTypeSet> again(open(id + QLatin1Char('K')));
+        ASSERT_EQ(again->treeRight->topLevelItemCount(), 1);
+        EXPECT_TRUE(again->treeRight->topLevelItem(0)->text(0).contains(QStringLiteral("所有")));
+    }
 }
 
 TEST_F(TypeSetWindow, TreeFormDeletesLeavesOnly)

@@ -5,8 +5,12 @@
 
 #include "core/mdlAccountDb.h"
 #include "lists/mdlSystemColumnLists.h"
+#include "lists/mdlSystemLists.h"
 #include "lists/mdlSystemTypeDetail.h"
 #include "platform/db/Quarrydb11.h"
+#include "records/dialog/mdlDocPickers.h"
+
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,57 @@ TEST_F(ColumnLists, DropDownTextOfACodeList)
     }
     // A list read from Pub_TypeDetail itself holds the entries of every list.
     EXPECT_EQ(mdlSystem::GetTypeDetailList(QString(), QStringLiteral("Pub_TypeDetail")).count(QLatin1Char('|')), 1 + 3 + 4);
+}
+
+// The top row "所有" that holds a code list in tree form together is no entry, and only that row: no code, no
+// parent, that name. An entry a user named 所有 in a list in grid form (with a code of its own, at the top like
+// every grid entry), one below another entry, and a nameless code at the top are entries, in every drop-down
+// and picker of the list.
+TEST_F(ColumnLists, OnlyTheTreesRootIsLeftOutOfACodeListsDropDowns)
+{
+    struct Row {
+        int id, parent;
+        const char *code, *name;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Row> rows; // in OrderNo order
+        QStringList entries;
+    } cases[] = {
+        {"tree form: the root above its entries", {{1, 0, "", "所有"}, {2, 1, "01", "经理"}}, {"经理"}},
+        {"grid form: an entry 所有 with a code of its own at the top",
+         {{1, 0, "01", "所有"}, {2, 0, "02", "经理"}},
+         {"所有", "经理"}},
+        {"grid form: a code of blanks is no code", {{1, 0, " ", "所有"}, {2, 0, "02", "经理"}}, {"经理"}},
+        {"an entry 所有 without a code below another entry",
+         {{1, 0, "", "所有"}, {2, 1, "01", "经理"}, {3, 2, "", "所有"}},
+         {"经理", "所有"}},
+        {"an entry without a code at the top, named otherwise",
+         {{1, 0, "", "经理"}, {2, 0, "02", "主任"}},
+         {"经理", "主任"}},
+    };
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeList (ID, ParentID, Code, Name, OrderNo) Values "
+                                        "(70, 0, 'ZzPost', '职务', 70)")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_TypeDetail Where ObjID=70")));
+        int order = 0;
+        for (const Row &r : c.rows)
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, OrderNo) "
+                                                "Values (?, 70, ?, ?, ?, ?)"),
+                                 {7000 + r.id, r.parent ? 7000 + r.parent : 0, QString::fromUtf8(r.code),
+                                  QString::fromUtf8(r.name), ++order}));
+        EXPECT_EQ(mdlSystem::GetTypeDetailList(QStringLiteral("ZzPost")),
+                  QLatin1Char('|')
+                      + (c.entries.isEmpty() ? QString() : QLatin1Char('|') + c.entries.join(QLatin1Char('|'))));
+        QComboBox combo;
+        mdlSystem::LoadCmbList(&combo, QStringLiteral("ZzPost"), true);
+        QStringList offered;
+        for (int i = 0; i < combo.count(); ++i)
+            offered << combo.itemText(i);
+        EXPECT_EQ(offered, c.entries);
+        EXPECT_EQ(mdlDoc::TypeListEntries(70), c.entries);
+    }
 }
 
 TEST_F(ColumnLists, GridColumnsToListAndDictionary)

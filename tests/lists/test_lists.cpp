@@ -3,8 +3,10 @@
 
 #include "core/clsUnit.h"
 #include "lists/mdlIndex.h"
+#include "lists/mdlIndexTree.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/ui/KeyedTree.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "users/mdlSystemPerm.h"
@@ -274,6 +276,65 @@ TEST_F(Lists, MasterDataListsAndDepartments)
     QComboBox old;
     mdlSystem::LoadCmbList(&old, QStringLiteral("InDepartment"), true, 0);
     EXPECT_EQ(old.count(), 0);
+}
+
+// Only the tree's single root lists every warehouse or department, so only it is left out of their drop-downs;
+// a row beside it at the top (a group moved up a level, an imported table) is one like the others, and the
+// browser's tree takes the same row for that root as the drop-down leaves out.
+TEST_F(Lists, OnlyTheSingleRootIsLeftOutOfTheWarehousesAndDepartments)
+{
+    gDBVer = 16;
+    gCurUserName = QStringLiteral("Admin");
+    struct Case {
+        const char *what;
+        QStringList rows; // "id|parent|name"
+        QStringList offered;
+        const char *rootKey; // the top node the tree takes for the root that lists every record; "" for none
+    } cases[] = {
+        {"the root above its entries", {"1|0|所有", "2|1|甲", "3|1|乙"}, {"甲", "乙"}, "1K"},
+        {"an entry moved up beside the root", {"1|0|所有", "2|1|甲", "3|0|乙"}, {"所有", "甲", "乙"}, ""},
+        {"two entries at the top, no root", {"2|0|甲", "3|0|乙"}, {"甲", "乙"}, ""},
+        {"a row without a name beside the root", {"1|0|所有", "2|1|甲", "4|0|"}, {"甲"}, "1K"},
+        {"a single entry below the root", {"1|0|所有", "2|1|甲"}, {"甲"}, "1K"},
+    };
+    const struct {
+        const char *table, *fieldKey;
+    } lists[] = {{"JXC_CK", "CKName"}, {"Sys_UGroup", "UseDepartMent"}};
+    for (const auto &l : lists) {
+        const QString table = QString::fromLatin1(l.table);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(l.table) + ": " + c.what);
+            ASSERT_TRUE(env.exec(QStringLiteral("Delete From ") + table));
+            for (const QString &row : c.rows) {
+                const QStringList f = row.split(QLatin1Char('|'));
+                ASSERT_TRUE(
+                    env.exec(QStringLiteral("Insert Into ") + table
+                                 + QStringLiteral(" (ID, ParentID, Code, Name, OrderNo) Values (?, ?, '', ?, ?)"),
+                             {f[0].toInt(), f[1].toInt(), f[2], f[0].toInt()}));
+            }
+            QComboBox combo;
+            mdlSystem::LoadCmbList(&combo, QString::fromLatin1(l.fieldKey), true, 0);
+            QStringList offered;
+            for (int i = 0; i < combo.count(); ++i)
+                if (!combo.itemText(i).isEmpty())
+                    offered << combo.itemText(i);
+            QStringList expected = c.offered;
+            offered.sort();
+            expected.sort();
+            EXPECT_EQ(offered, expected);
+
+            lw::KeyedTree tree;
+            tree.setTreeTag(table);
+            bool showCode = false;
+            QString condition;
+            mdlIndex::LoadIndex(&tree, gDbAdo, nullptr, 0, showCode, QString(), condition);
+            QString rootKey;
+            for (int i = 0; i < tree.topLevelItemCount(); ++i)
+                if (mdlIndex::IsAllRecordsRoot(tree.topLevelItem(i)))
+                    rootKey = lw::KeyedTree::key(tree.topLevelItem(i));
+            EXPECT_EQ(rootKey, QString::fromLatin1(c.rootKey));
+        }
+    }
 }
 
 TEST(FieldListKey, SharedKeys)

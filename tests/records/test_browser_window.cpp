@@ -11,6 +11,7 @@
 #include "core/mdlSettings.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridTotals.h"
+#include "lists/mdlIndexTree.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
@@ -402,8 +403,6 @@ TEST_F(BrowserWindow, RowsAreDroppedOnlyWhereTheDragOverRuleAllows)
 {
     // A group numbered 0 takes no rows either; it hangs under the root like any other.
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, OrderNo, Code, Name) Values (0, 1, 3, '00', '待分')")));
-    // A second top-level row (an imported table may hold one): the root still takes no rows, nor does it.
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, OrderNo, Code, Name) Values (9, 0, 2, '09', '其他')")));
     auto w = open();
     w->resize(1000, 700);
     w->show();
@@ -423,7 +422,6 @@ TEST_F(BrowserWindow, RowsAreDroppedOnlyWhereTheDragOverRuleAllows)
     } cases[] = {
         {"another group", over("3K"), false, true},
         {"the root that stands for all records", over("1K"), false, false},
-        {"another top-level group", over("9K"), false, false},
         {"the selected group", over("2K"), false, false},
         {"group 0", over("0K"), false, false},
         {"empty tree space", QPoint(5, w->treeGroup->viewport()->height() - 3), false, false},
@@ -447,6 +445,45 @@ TEST_F(BrowserWindow, RowsAreDroppedOnlyWhereTheDragOverRuleAllows)
         EXPECT_FALSE(notes.isEmpty());
     }
     EXPECT_EQ(w->state().mCurGroupIndex, 2);
+}
+
+// A group the user moves up beside the root (分组升级) is a group like the others: it lists its own records and
+// takes the cards dropped on it, and so does the old root, which no longer stands for every record.
+TEST_F(BrowserWindow, AGroupMovedUpBesideTheRootTakesDroppedCards)
+{
+    auto w = open();
+    w->resize(1000, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->treeGroup->selectNode(w->treeGroup->node(QStringLiteral("3K")));
+    w->WinCmdMsg(1045);
+    ASSERT_EQ(env.value(QStringLiteral("Select ParentID From Equip_Group Where ID=3")), QStringLiteral("0"));
+    ASSERT_EQ(w->treeGroup->topLevelItemCount(), 2);
+    w->treeGroup->selectNode(w->treeGroup->node(QStringLiteral("2K")));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("2K")));
+    const int codeCol = w->grdPage->colIndex(u"Code");
+    const struct {
+        const char *key;
+        const char *card;
+        QStringList listedAfter; // what a click on the group lists after the drop
+    } drops[] = {
+        {"3K", "ZC001", {QStringLiteral("ZC001"), QStringLiteral("ZC002")}},
+        {"1K", "ZC003", {QStringLiteral("ZC003")}}, // the old root: its own and its sub-group's (now empty)
+    };
+    for (const auto &d : drops) {
+        SCOPED_TRACE(d.key);
+        QTreeWidgetItem *group = w->treeGroup->node(QString::fromLatin1(d.key));
+        ASSERT_NE(group, nullptr);
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("2K")));
+        w->grdPage->setRow(w->grdPage->findRow(QString::fromLatin1(d.card), w->grdPage->fixedRows(), codeCol));
+        EXPECT_TRUE(w->GroupDragOver(w->treeGroup->visualItemRect(group).center()));
+        notes.clear();
+        EXPECT_TRUE(w->DropRowsOnGroup(w->grdPage, {w->grdPage->row()}, group)) << notes.join(u'\n').toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select GroupID From EquipMent Where Code=?"), {QString::fromLatin1(d.card)}),
+                  QString::number(mdlIndex::NodeIdOfKey(QString::fromLatin1(d.key))));
+        w->treeGroup_NodeClick(group);
+        EXPECT_EQ(listedCodes(*w), d.listedAfter);
+    }
 }
 
 TEST_F(BrowserWindow, FiveHundredDroppedRowsMoveTogetherOrNotAtAll)
