@@ -163,6 +163,9 @@ TEST_F(RegistryStoreTest, AFileChangedOrRemovedByAnotherProgramIsReadAgain)
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(out.write(after), after.size());
+        // The write is buffered: flushed at close(), after the stamp, it would stamp the file with the time of
+        // the close, which within the same millisecond as the first write is the time the store already knows.
+        ASSERT_TRUE(out.flush());
         ASSERT_TRUE(out.setFileTime(stamp.addSecs(c.secondsLater), QFileDevice::FileModificationTime));
         out.close();
         EXPECT_EQ(RegistryStore::value(kPos, QStringLiteral("v"))->text, QString::fromLatin1(c.value));
