@@ -333,6 +333,109 @@ bool UpdateRelatedSources(const clsOrder &order, const RelatedSources &sources, 
     return true;
 }
 
+namespace {
+
+// A quantity as the refusal shows it: no trailing zeros, no exponent.
+QString linesQuantityText(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
+} // namespace
+
+bool CheckReturnQuantities(Quarrydb11 &db, const QString &billCode, BillError *error)
+{
+    auto head = db.OpenRsParams(
+        QStringLiteral("Select OrderType, OldCode, FlagE, OrderCaption From JXC_IOCK Where Code = ?"), {billCode});
+    if (!head)
+        return billFailDb(error, db, QStringLiteral("读取退货单失败"));
+    if (head->IsEOF())
+        return true;
+    const int type = int(lwconv::leadingLongOrZero(head->Fields(0).Text()));
+    if ((type != 33 && type != 42) || lwconv::leadingLongOrZero(head->Fields(2).Text()) == -1)
+        return true;
+    const QString oldCode = head->Fields(1).Text().trimmed();
+    const QString caption = head->Fields(3).Text();
+    // What this bill takes back, per source bill and goods, in the order of its lines.
+    struct Taken {
+        QString source, goods, name;
+        double amount = 0;
+    };
+    QList<Taken> taken;
+    auto mine = db.OpenRsParams(
+        QStringLiteral("Select RelBillCode, CLCode, CLName, Amount From JXC_IOCKCJB Where BillCode = ?")
+            + QLatin1String(kLinesLiveLine) + QStringLiteral(" Order By OrderNo, ID"),
+        {billCode});
+    if (!mine)
+        return billFailDb(error, db, QStringLiteral("读取退货单明细失败"));
+    for (; !mine->IsEOF(); mine->MoveNext()) {
+        QString source = mine->Fields(0).Text().trimmed();
+        if (source.isEmpty())
+            source = oldCode;
+        const QString goods = mine->Fields(1).Text();
+        if (source.isEmpty() || goods.isEmpty())
+            continue;
+        const double amount = std::fabs(lwconv::leadingNumber(mine->Fields(3).Text()));
+        auto it = std::find_if(taken.begin(), taken.end(),
+                               [&](const Taken &t) { return t.source == source && t.goods == goods; });
+        if (it == taken.end())
+            taken.append({source, goods, mine->Fields(2).Text(), amount});
+        else
+            it->amount += amount;
+    }
+    const QString live = QStringLiteral(
+        " And (H.FlagE Is Null Or H.FlagE > -1) And (L.EditFlag Is Null Or L.EditFlag > -1)");
+    for (const Taken &t : taken) {
+        auto src = db.OpenRsParams(QStringLiteral("Select OrderType, OrderCaption From JXC_IOCK Where Code = ?"),
+                                   {t.source});
+        if (!src)
+            return billFailDb(error, db, QStringLiteral("读取退货的原单失败"));
+        // A code that names no stock bill (an order number kept for reference, a bill since deleted) has no
+        // quantities to hold the return to; neither has a return named as the source.
+        if (src->IsEOF())
+            continue;
+        const int srcType = int(lwconv::leadingLongOrZero(src->Fields(0).Text()));
+        if (srcType == 33 || srcType == 42)
+            continue;
+        const QString srcCaption = src->Fields(1).Text();
+        bool ok = true;
+        const double moved = linesSum(
+            db,
+            QStringLiteral("Select Sum(Abs(L.Amount)) From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code = L.BillCode "
+                           "Where L.BillCode = ? And L.CLCode = ?")
+                + live,
+            {t.source, t.goods}, &ok);
+        if (!ok)
+            return billFailDb(error, db, QStringLiteral("读取原单数量失败"));
+        const double returned = linesSum(
+            db,
+            QStringLiteral("Select Sum(Abs(L.Amount)) From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code = L.BillCode "
+                           "Where H.OrderType In (33, 42) And L.CLCode = ? And (L.RelBillCode = ? Or "
+                           "((L.RelBillCode Is Null Or L.RelBillCode = '') And H.OldCode = ?))")
+                + live,
+            {t.goods, t.source, t.source}, &ok);
+        if (!ok)
+            return billFailDb(error, db, QStringLiteral("读取已退数量失败"));
+        if (returned <= moved + 1e-9)
+            continue;
+        const double earlier = std::max(0.0, returned - t.amount);
+        const double left = std::max(0.0, moved - earlier);
+        const QString goods = t.name.trimmed().isEmpty() ? t.goods : t.goods + QLatin1Char(' ') + t.name.trimmed();
+        return billFail(
+            error, DbError::Category::Constraint,
+            QStringLiteral("%1【%2】退回的数量超过了%3【%4】还可以退回的数量：\n商品【%5】原单数量 %6，以前已退 %7，"
+                           "本单退 %8，最多还可以退 %9。")
+                .arg(caption.isEmpty() ? QStringLiteral("退货单") : caption, billCode,
+                     srcCaption.isEmpty() ? QStringLiteral("原单") : srcCaption, t.source, goods,
+                     linesQuantityText(moved), linesQuantityText(earlier), linesQuantityText(t.amount),
+                     linesQuantityText(left)));
+    }
+    return true;
+}
+
 bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QString &warehouse, int &newNumberFlag,
               bool hasAmountColumn, BillError *error, const StockTouches *alsoTouch, const RelatedSources *alsoSources)
 {
@@ -445,6 +548,9 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         touches.merge(*alsoTouch);
     if (alsoSources)
         sources.merge(*alsoSources);
+    // Every return passes here however it was made (typed, taken from a delivery, generated, changed).
+    if (!CheckReturnQuantities(*db, order.Code, error))
+        return false;
     if (!PostStock(touches, error) || !UpdateRelatedSources(order, sources, error))
         return false;
     for (const auto &[code, cost] : receivedCosts)

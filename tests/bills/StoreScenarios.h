@@ -16,4 +16,9 @@ void scenarioApprovalHistory(BillEnv &env);
 // save that fails leaves the rows as they were; a void posts them back.
 void scenarioStockRowsOfASave(BillEnv &env);
 
+// A return never takes back more than its delivery (or receipt) has left, whichever path saves it: typed
+// against the delivery's lines or its header, generated, changed, audited; a line over it is refused naming
+// the return, the source, the goods and the figures, and leaves stock and bills as they were.
+void scenarioReturnsHoldToTheirSources(BillEnv &env);
+
 } // namespace lwtest

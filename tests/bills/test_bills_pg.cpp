@@ -33,6 +33,13 @@ TEST(BillsPg, StockRowsOneWriterInsideTheSave)
     lwtest::scenarioStockRowsOfASave(env);
 }
 
+TEST(BillsPg, AReturnNeverTakesBackMoreThanItsSourceMoved)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioReturnsHoldToTheirSources(env);
+}
+
 TEST(BillsPg, ApprovalHistory)
 {
     BillEnv env(BillEnv::Engine::Postgres);

@@ -131,7 +131,9 @@ bool dlgOrder::ProcAudit()
     mdlJxc::BillError error;
     if (!mdlJxc::SaveEditOrder(work, &error)) {
         mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcAudit"), QStringLiteral("cOrder"), error.text);
-        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation);
+        lw::MsgBox(error.text.isEmpty() ? QStringLiteral("无法完成此操作")
+                                        : QStringLiteral("无法完成此操作：") + error.text,
+                   lw::vbExclamation);
         return false;  // the window keeps the bill's previous state
     }
     *mcOrder = work;
