@@ -478,9 +478,6 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
     }
     StockTouches touches;
     RelatedSources sources;
-    // The receiving side of a transfer: the stock row there takes the cost the goods came at, or a later
-    // issue from that warehouse would find no cost and the goods would leave it at another value.
-    QList<std::pair<QString, double>> receivedCosts;
     std::shared_ptr<Recordset> rs;
     LinesProgress progress(QStringLiteral("开始保存属性表数据"), int(lines.size()));
     int done = 0;
@@ -534,8 +531,6 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
             rs->Update();
             if (linesIsStockType(type))
                 touches.addLine(order, l.Code, l.PiHao, l.CKName);
-            if (type == 57 && direction == 1 && l.CostPrice != 0)
-                receivedCosts.append({l.Code, l.CostPrice});
             progress.step(++done);
         }
     } catch (const DbError &e) {
@@ -553,10 +548,6 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         return false;
     if (!PostStock(touches, error) || !UpdateRelatedSources(order, sources, error))
         return false;
-    for (const auto &[code, cost] : receivedCosts)
-        if (!db->ExecParams(QStringLiteral("Update JXC_CKCJB Set CostPrice = ? Where CKName = ? And CLCode = ?"),
-                            {cost, warehouse.trimmed(), code}))
-            return billFailDb(error, *db, QStringLiteral("更新库存成本失败"));
     if (!tx.commit())
         return billFailDb(error, *db, QStringLiteral("保存单据明细失败"));
     return true;
@@ -746,7 +737,10 @@ bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillErro
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
     StockTouches old;
     RelatedSources oldSources;
+    TransferShares transferred;
     if (!isNew && (!CollectStoredTouches(order, old, error) || !CollectStoredSources(order, oldSources, error)))
+        return false;
+    if (!isNew && order.OrderType() == 57 && !ReadTransferShares(*db, order.Code, transferred, error))
         return false;
     if (!(isNew ? SaveNewOrder(order, error) : SaveEditOrder(order, error)))
         return false;
@@ -770,12 +764,14 @@ bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillErro
         if (!SavePDCJB(order, lines, order.InCK, error) || !PostStock(old, error))
             return false;
     } else if (order.OrderType() == 57) {
-        // A transfer: each line leaves the issuing warehouse and enters the receiving one.
+        // A transfer: each line leaves the issuing warehouse and enters the receiving one, with its value.
         QList<BillLine> incoming = lines;
+        TransferShares after;
         if (!SaveMtls(order, lines, -1, order.OutCK, flag, hasAmountColumn, error, &old, &oldSources))
             return false;
         flag = 1;
-        if (!SaveMtls(order, incoming, 1, order.InCK, flag, hasAmountColumn, error))
+        if (!SaveMtls(order, incoming, 1, order.InCK, flag, hasAmountColumn, error)
+            || !ReadTransferShares(*db, order.Code, after, error) || !KeepTransferValue(*db, transferred, after, error))
             return false;
     } else if (order.OrderType() == 58) {
         // An assembly: the item of the header enters the warehouse and its components leave it; taking

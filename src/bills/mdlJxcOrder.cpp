@@ -283,13 +283,16 @@ bool orderChangeLines(clsOrder &order, const QString &procedure, const QString &
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
     StockTouches touches;
     RelatedSources sources;
+    // A transfer taken out takes its value back out of the warehouses with its goods.
+    TransferShares transferred;
     int owner = 0;
     QString ownerCode;
     if (!CollectStoredTouches(order, touches, error) || !CollectStoredSources(order, sources, error)
+        || (order.OrderType() == 57 && !ReadTransferShares(*db, order.Code, transferred, error))
         || !ReadBillOwner(order, &owner, &ownerCode, error)
         || !change(*db, table, GetOrderPropTableName(order.OrderType())) || !PostStock(touches, error)
-        || !UpdateRelatedSources(order, sources, error) || !UpdateCrmInfoByOrder(order, error)
-        || !UpdateMemberOfBill(order, owner, ownerCode, error)) {
+        || !KeepTransferValue(*db, transferred, {}, error) || !UpdateRelatedSources(order, sources, error)
+        || !UpdateCrmInfoByOrder(order, error) || !UpdateMemberOfBill(order, owner, ownerCode, error)) {
         if (error)
             mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), procedure, order.Code, error->text);
         return false;

@@ -20,5 +20,9 @@ void scenarioStockRowsOfASave(BillEnv &env);
 // against the delivery's lines or its header, generated, changed, audited; a line over it is refused naming
 // the return, the source, the goods and the figures, and leaves stock and bills as they were.
 void scenarioReturnsHoldToTheirSources(BillEnv &env);
+// A transfer moves quantity and value: the receiving warehouse's cost becomes the weighted average of what
+// it held and what came, and the value summed over the warehouses stays the same through a new transfer,
+// its change, its void and its delete.
+void scenarioTransferMovesValue(BillEnv &env);
 
 } // namespace lwtest

@@ -239,6 +239,13 @@ TEST(BillLinesReturns, AReturnNeverTakesBackMoreThanItsSourceMovedOnAFile)
     lwtest::scenarioReturnsHoldToTheirSources(env);
 }
 
+TEST(BillLinesTransfers, ATransferMovesValueWithItsGoodsOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTransferMovesValue(env);
+}
+
 TEST(BillLinesEndToEnd, OrderReceiptEditVoidDeleteOnAFile)
 {
     BillEnv env;

@@ -40,6 +40,13 @@ TEST(BillsPg, AReturnNeverTakesBackMoreThanItsSourceMoved)
     lwtest::scenarioReturnsHoldToTheirSources(env);
 }
 
+TEST(BillsPg, ATransferMovesValueWithItsGoods)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTransferMovesValue(env);
+}
+
 TEST(BillsPg, ApprovalHistory)
 {
     BillEnv env(BillEnv::Engine::Postgres);
