@@ -320,7 +320,7 @@ void scenarioReturnsHoldToTheirSources(BillEnv &env)
         {"a return of 1 against the delivery's line", Typed, 42, "XT-1", "", {storeLine("G1", 1, 9, "XS-1", 41)}, true, {}},
         {"generated after it: 4 more would make 5 of 4",
          Generated, 42, "", "", {storeLine("G1", 4, 9), storeLine("G2", 4, 9)}, false,
-         {"XS-1", "G1", "原单数量 4", "以前已退 1", "本单退 4", "最多还可以退 3"}},
+         {"XS-1", "G1", "原单数量 4", "以前已退 1", "本单退 4", "最多还可以退 3", "本次没有生成退货单"}},
         {"10 typed where 3 are left", Typed, 42, "XT-2", "", {storeLine("G1", 10, 9, "XS-1", 41)}, false,
          {"XT-2", "销售出库单【XS-1】", "商品【G1 商品G1】", "以前已退 1", "本单退 10", "最多还可以退 3"}},
         {"two lines of one goods together over what is left", Typed, 42, "XT-2", "",

@@ -7,6 +7,7 @@
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcBuild.h"
 #include "bills/mdlJxcFee.h"
+#include "bills/mdlJxcLines.h"
 #include "bills/mdlJxcOperMenu.h"
 #include "bills/mdlJxcOrder.h"
 #include "core/Registry.h"
@@ -124,6 +125,15 @@ bool dlgOrder::ProcAudit()
                    lw::vbInformation);
         return false;
     }
+    if (lAudit == 1 && (m_type.OrderType == 33 || m_type.OrderType == 42)) {
+        // The store refuses to audit a return its source bills no longer cover; the window says why.
+        mdlJxc::BillError refusal;
+        Quarrydb11 *db = mdlJxc::billDb();
+        if (db && !mdlJxc::CheckReturnQuantities(*db, mcOrder->Code, &refusal)) {
+            lw::MsgBox(QStringLiteral("单据不能审核：") + refusal.text, lw::vbExclamation);
+            return false;
+        }
+    }
     clsOrder work = *mcOrder;
     work.CheckFlag = lAudit;
     work.AuthDate = lAudit ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
@@ -131,9 +141,7 @@ bool dlgOrder::ProcAudit()
     mdlJxc::BillError error;
     if (!mdlJxc::SaveEditOrder(work, &error)) {
         mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcAudit"), QStringLiteral("cOrder"), error.text);
-        lw::MsgBox(error.text.isEmpty() ? QStringLiteral("无法完成此操作")
-                                        : QStringLiteral("无法完成此操作：") + error.text,
-                   lw::vbExclamation);
+        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation);
         return false;  // the window keeps the bill's previous state
     }
     *mcOrder = work;
