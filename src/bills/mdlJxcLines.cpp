@@ -544,7 +544,7 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
     if (alsoSources)
         sources.merge(*alsoSources);
     // Every return passes here however it was made (typed, taken from a delivery, generated, changed).
-    if (!CheckReturnQuantities(*db, order.Code, error))
+    if ((type == 33 || type == 42) && !CheckReturnQuantities(*db, order.Code, error))
         return false;
     if (!PostStock(touches, error) || !UpdateRelatedSources(order, sources, error))
         return false;
