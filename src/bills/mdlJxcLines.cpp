@@ -386,6 +386,20 @@ bool CheckReturnQuantities(Quarrydb11 &db, const QString &billCode, BillError *e
         else
             it->amount += amount;
     }
+    // Two workstations returning goods of one source bill at once: the second waits here until the first
+    // has committed, and then counts its lines. The sources are locked in one order, so that two returns
+    // naming the same two bills never wait on each other.
+    if (db.GetDbType() == 1) {
+        QStringList sources;
+        for (const Taken &t : taken)
+            if (!sources.contains(t.source))
+                sources << t.source;
+        sources.sort();
+        for (const QString &source : sources)
+            if (!db.ExecParams(QStringLiteral("Select pg_advisory_xact_lock(hashtext('lw_return'), hashtext(?))"),
+                               {source}))
+                return billFailDb(error, db, QStringLiteral("等待同一原单的其他退货单保存失败"));
+    }
     const QString live = QStringLiteral(
         " And (H.FlagE Is Null Or H.FlagE > -1) And (L.EditFlag Is Null Or L.EditFlag > -1)");
     for (const Taken &t : taken) {
