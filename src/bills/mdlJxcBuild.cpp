@@ -207,8 +207,12 @@ bool GenerateRelOrder(const clsOrder &source, int targetType, QList<BillLine> li
         l.RelOrderType = withType ? source.OrderType() : 0;
     }
     int flag = 1;
-    if (!SaveMtls(*bill, lines, direction < 0 ? -1 : 1, warehouse, flag, true, error))
+    if (!SaveMtls(*bill, lines, direction < 0 ? -1 : 1, warehouse, flag, true, error)) {
+        // The code in a refusal is the one the return would have had: nothing of it is stored.
+        if (kind == 'C' && error && !error->text.isEmpty())
+            error->text += QStringLiteral("\n本次没有生成退货单。");
         return false;
+    }
     if (kind == 'E'
         && !db->ExecParams(QStringLiteral("Update JXC_OrderCJB Set XQDate = ? Where BillCode = ?"), {QDate::currentDate(), bill->Code}))
         return billFailDb(error, *db, QStringLiteral("更新需求日期失败"));

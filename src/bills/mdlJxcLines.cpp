@@ -333,6 +333,123 @@ bool UpdateRelatedSources(const clsOrder &order, const RelatedSources &sources, 
     return true;
 }
 
+namespace {
+
+// A quantity as the refusal shows it: no trailing zeros, no exponent.
+QString linesQuantityText(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
+} // namespace
+
+bool CheckReturnQuantities(Quarrydb11 &db, const QString &billCode, BillError *error)
+{
+    auto head = db.OpenRsParams(
+        QStringLiteral("Select OrderType, OldCode, FlagE, OrderCaption From JXC_IOCK Where Code = ?"), {billCode});
+    if (!head)
+        return billFailDb(error, db, QStringLiteral("读取退货单失败"));
+    if (head->IsEOF())
+        return true;
+    const int type = int(lwconv::leadingLongOrZero(head->Fields(0).Text()));
+    if ((type != 33 && type != 42) || lwconv::leadingLongOrZero(head->Fields(2).Text()) == -1)
+        return true;
+    const QString oldCode = head->Fields(1).Text().trimmed();
+    const QString caption = head->Fields(3).Text();
+    // What this bill takes back, per source bill and goods, in the order of its lines.
+    struct Taken {
+        QString source, goods, name;
+        double amount = 0;
+    };
+    QList<Taken> taken;
+    auto mine = db.OpenRsParams(
+        QStringLiteral("Select RelBillCode, CLCode, CLName, Amount From JXC_IOCKCJB Where BillCode = ?")
+            + QLatin1String(kLinesLiveLine) + QStringLiteral(" Order By OrderNo, ID"),
+        {billCode});
+    if (!mine)
+        return billFailDb(error, db, QStringLiteral("读取退货单明细失败"));
+    for (; !mine->IsEOF(); mine->MoveNext()) {
+        QString source = mine->Fields(0).Text().trimmed();
+        if (source.isEmpty())
+            source = oldCode;
+        const QString goods = mine->Fields(1).Text();
+        if (source.isEmpty() || goods.isEmpty())
+            continue;
+        const double amount = std::fabs(lwconv::leadingNumber(mine->Fields(3).Text()));
+        auto it = std::find_if(taken.begin(), taken.end(),
+                               [&](const Taken &t) { return t.source == source && t.goods == goods; });
+        if (it == taken.end())
+            taken.append({source, goods, mine->Fields(2).Text(), amount});
+        else
+            it->amount += amount;
+    }
+    // Two workstations returning goods of one source bill at once: the second waits here until the first
+    // has committed, and then counts its lines. The sources are locked in one order, so that two returns
+    // naming the same two bills never wait on each other.
+    if (db.GetDbType() == 1) {
+        QStringList sources;
+        for (const Taken &t : taken)
+            if (!sources.contains(t.source))
+                sources << t.source;
+        sources.sort();
+        for (const QString &source : sources)
+            if (!db.ExecParams(QStringLiteral("Select pg_advisory_xact_lock(hashtext('lw_return'), hashtext(?))"),
+                               {source}))
+                return billFailDb(error, db, QStringLiteral("等待同一原单的其他退货单保存失败"));
+    }
+    const QString live = QStringLiteral(
+        " And (H.FlagE Is Null Or H.FlagE > -1) And (L.EditFlag Is Null Or L.EditFlag > -1)");
+    for (const Taken &t : taken) {
+        auto src = db.OpenRsParams(QStringLiteral("Select OrderType, OrderCaption From JXC_IOCK Where Code = ?"),
+                                   {t.source});
+        if (!src)
+            return billFailDb(error, db, QStringLiteral("读取退货的原单失败"));
+        // A code that names no stock bill (an order number kept for reference, a bill since deleted) has no
+        // quantities to hold the return to; neither has a return named as the source.
+        if (src->IsEOF())
+            continue;
+        const int srcType = int(lwconv::leadingLongOrZero(src->Fields(0).Text()));
+        if (srcType == 33 || srcType == 42)
+            continue;
+        const QString srcCaption = src->Fields(1).Text();
+        bool ok = true;
+        const double moved = linesSum(
+            db,
+            QStringLiteral("Select Sum(Abs(L.Amount)) From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code = L.BillCode "
+                           "Where L.BillCode = ? And L.CLCode = ?")
+                + live,
+            {t.source, t.goods}, &ok);
+        if (!ok)
+            return billFailDb(error, db, QStringLiteral("读取原单数量失败"));
+        const double returned = linesSum(
+            db,
+            QStringLiteral("Select Sum(Abs(L.Amount)) From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code = L.BillCode "
+                           "Where H.OrderType In (33, 42) And L.CLCode = ? And (L.RelBillCode = ? Or "
+                           "((L.RelBillCode Is Null Or L.RelBillCode = '') And H.OldCode = ?))")
+                + live,
+            {t.goods, t.source, t.source}, &ok);
+        if (!ok)
+            return billFailDb(error, db, QStringLiteral("读取已退数量失败"));
+        if (returned <= moved + 1e-9)
+            continue;
+        const double earlier = std::max(0.0, returned - t.amount);
+        const double left = std::max(0.0, moved - earlier);
+        const QString goods = t.name.trimmed().isEmpty() ? t.goods : t.goods + QLatin1Char(' ') + t.name.trimmed();
+        return billFail(
+            error, DbError::Category::Constraint,
+            QStringLiteral("%1【%2】退回的数量超过了%3【%4】还可以退回的数量：\n商品【%5】原单数量 %6，以前已退 %7，"
+                           "本单退 %8，最多还可以退 %9。")
+                .arg(caption.isEmpty() ? QStringLiteral("退货单") : caption, billCode,
+                     srcCaption.isEmpty() ? QStringLiteral("原单") : srcCaption, t.source, goods,
+                     linesQuantityText(moved), linesQuantityText(earlier), linesQuantityText(t.amount),
+                     linesQuantityText(left)));
+    }
+    return true;
+}
+
 bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QString &warehouse, int &newNumberFlag,
               bool hasAmountColumn, BillError *error, const StockTouches *alsoTouch, const RelatedSources *alsoSources)
 {
@@ -375,9 +492,6 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
     }
     StockTouches touches;
     RelatedSources sources;
-    // The receiving side of a transfer: the stock row there takes the cost the goods came at, or a later
-    // issue from that warehouse would find no cost and the goods would leave it at another value.
-    QList<std::pair<QString, double>> receivedCosts;
     std::shared_ptr<Recordset> rs;
     LinesProgress progress(QStringLiteral("开始保存属性表数据"), int(lines.size()));
     int done = 0;
@@ -431,8 +545,6 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
             rs->Update();
             if (linesIsStockType(type))
                 touches.addLine(order, l.Code, l.PiHao, l.CKName);
-            if (type == 57 && direction == 1 && l.CostPrice != 0)
-                receivedCosts.append({l.Code, l.CostPrice});
             progress.step(++done);
         }
     } catch (const DbError &e) {
@@ -445,12 +557,11 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         touches.merge(*alsoTouch);
     if (alsoSources)
         sources.merge(*alsoSources);
+    // Every return passes here however it was made (typed, taken from a delivery, generated, changed).
+    if ((type == 33 || type == 42) && !CheckReturnQuantities(*db, order.Code, error))
+        return false;
     if (!PostStock(touches, error) || !UpdateRelatedSources(order, sources, error))
         return false;
-    for (const auto &[code, cost] : receivedCosts)
-        if (!db->ExecParams(QStringLiteral("Update JXC_CKCJB Set CostPrice = ? Where CKName = ? And CLCode = ?"),
-                            {cost, warehouse.trimmed(), code}))
-            return billFailDb(error, *db, QStringLiteral("更新库存成本失败"));
     if (!tx.commit())
         return billFailDb(error, *db, QStringLiteral("保存单据明细失败"));
     return true;
@@ -640,7 +751,10 @@ bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillErro
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
     StockTouches old;
     RelatedSources oldSources;
+    TransferShares transferred;
     if (!isNew && (!CollectStoredTouches(order, old, error) || !CollectStoredSources(order, oldSources, error)))
+        return false;
+    if (!isNew && order.OrderType() == 57 && !ReadTransferShares(*db, order.Code, transferred, error))
         return false;
     if (!(isNew ? SaveNewOrder(order, error) : SaveEditOrder(order, error)))
         return false;
@@ -664,12 +778,14 @@ bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillErro
         if (!SavePDCJB(order, lines, order.InCK, error) || !PostStock(old, error))
             return false;
     } else if (order.OrderType() == 57) {
-        // A transfer: each line leaves the issuing warehouse and enters the receiving one.
+        // A transfer: each line leaves the issuing warehouse and enters the receiving one, with its value.
         QList<BillLine> incoming = lines;
+        TransferShares after;
         if (!SaveMtls(order, lines, -1, order.OutCK, flag, hasAmountColumn, error, &old, &oldSources))
             return false;
         flag = 1;
-        if (!SaveMtls(order, incoming, 1, order.InCK, flag, hasAmountColumn, error))
+        if (!SaveMtls(order, incoming, 1, order.InCK, flag, hasAmountColumn, error)
+            || !ReadTransferShares(*db, order.Code, after, error) || !KeepTransferValue(*db, transferred, after, error))
             return false;
     } else if (order.OrderType() == 58) {
         // An assembly: the item of the header enters the warehouse and its components leave it; taking

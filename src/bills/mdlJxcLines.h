@@ -25,6 +25,7 @@
 #include <optional>
 
 class clsOrder;
+class Quarrydb11;
 class Recordset;
 
 namespace mdlJxc {
@@ -93,6 +94,13 @@ int GetRelOrderType(int orderType);
 bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QString &warehouse, int &newNumberFlag,
               bool hasAmountColumn, BillError *error, const StockTouches *alsoTouch = nullptr,
               const RelatedSources *alsoSources = nullptr);
+
+// A return (33, 42) never takes back more than the bill it returns holds: for each delivery or receipt its
+// live lines name (by their own source code, else by the bill's OldCode) and each goods item, the live
+// returns of it, this one among them however each was made, add up to at most the quantity that bill
+// moved. False with the return, the source bill, the goods and the figures when a line goes over, or when
+// the figures could not be read. A code that names no stored stock bill, and every other type, pass.
+bool CheckReturnQuantities(Quarrydb11 &db, const QString &billCode, BillError *error);
 
 // The source codes of a bill's stored lines (before they are deleted, voided or replaced).
 bool CollectStoredSources(const clsOrder &order, RelatedSources &sources, BillError *error);

@@ -142,6 +142,7 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
     QString action;
     int formerOwner = 0;
     QString formerCode;
+    bool auditing = false;
     try {
         if (mode == 2) {
             action = QStringLiteral("增加操作");
@@ -195,6 +196,9 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
                 formerOwner = int(lwconv::leadingLongOrZero(rs->Fields(QStringLiteral("ObjID")).Text()));
             if (rs->HasField(QStringLiteral("CustomerCode")))
                 formerCode = rs->Fields(QStringLiteral("CustomerCode")).Text();
+            if (rs->HasField(QStringLiteral("CheckFlag")))
+                auditing = order.CheckFlag == 1
+                    && lwconv::leadingLongOrZero(rs->Fields(QStringLiteral("CheckFlag")).Text()) != 1;
             order.Serial(false, *rs);
             rs->Update();
         }
@@ -204,6 +208,10 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
                               order.Code + QStringLiteral("SQL:") + (rs ? rs->Source() : QString()), e.text());
         return billFail(error, e.category(), QStringLiteral("保存单据【%1】失败：%2").arg(order.Code, e.userText()));
     }
+    // An audit holds a return to its source bills once more: one stored while they said otherwise is not
+    // audited.
+    if (auditing && !CheckReturnQuantities(*db, order.Code, error))
+        return false;
     // A member card's totals follow its bills' headers, in the same unit of work.
     if (!UpdateMemberOfBill(order, formerOwner, formerCode, error))
         return false;
@@ -275,13 +283,16 @@ bool orderChangeLines(clsOrder &order, const QString &procedure, const QString &
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
     StockTouches touches;
     RelatedSources sources;
+    // A transfer taken out takes its value back out of the warehouses with its goods.
+    TransferShares transferred;
     int owner = 0;
     QString ownerCode;
     if (!CollectStoredTouches(order, touches, error) || !CollectStoredSources(order, sources, error)
+        || (order.OrderType() == 57 && !ReadTransferShares(*db, order.Code, transferred, error))
         || !ReadBillOwner(order, &owner, &ownerCode, error)
         || !change(*db, table, GetOrderPropTableName(order.OrderType())) || !PostStock(touches, error)
-        || !UpdateRelatedSources(order, sources, error) || !UpdateCrmInfoByOrder(order, error)
-        || !UpdateMemberOfBill(order, owner, ownerCode, error)) {
+        || !KeepTransferValue(*db, transferred, {}, error) || !UpdateRelatedSources(order, sources, error)
+        || !UpdateCrmInfoByOrder(order, error) || !UpdateMemberOfBill(order, owner, ownerCode, error)) {
         if (error)
             mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), procedure, order.Code, error->text);
         return false;

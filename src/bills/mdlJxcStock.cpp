@@ -244,6 +244,66 @@ std::optional<double> StockRowCost(Quarrydb11 &db, const QString &warehouse, con
     return stockSumOf(rs);
 }
 
+bool ReadTransferShares(Quarrydb11 &db, const QString &billCode, TransferShares &shares, BillError *error)
+{
+    shares.clear();
+    auto rs = db.OpenRsParams(
+        QStringLiteral("Select L.CKName, L.CLCode, L.IOType, L.Amount, L.CostPrice From JXC_IOCKCJB L "
+                       "Inner Join JXC_IOCK H On H.Code = L.BillCode Where L.BillCode = ? And H.OrderType = 57 "
+                       "And (H.FlagE Is Null Or H.FlagE > -1) And (L.EditFlag Is Null Or L.EditFlag > -1)"),
+        {billCode});
+    if (!rs)
+        return billFailDb(error, db, QStringLiteral("读取调拨明细失败"));
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QString warehouse = rs->Fields(0).Text().trimmed();
+        const QString code = rs->Fields(1).Text();
+        if (warehouse.isEmpty() || code.isEmpty())
+            continue;
+        const double amount = lwconv::leadingLongOrZero(rs->Fields(2).Text())
+            * lwconv::leadingNumber(rs->Fields(3).Text());
+        TransferShare &share = shares[{warehouse, code}];
+        share.amount += amount;
+        share.value += amount * lwconv::leadingNumber(rs->Fields(4).Text());
+    }
+    return true;
+}
+
+bool KeepTransferValue(Quarrydb11 &db, const TransferShares &before, const TransferShares &after, BillError *error)
+{
+    std::set<std::pair<QString, QString>> rows;
+    for (const auto &[key, share] : before)
+        rows.insert(key);
+    for (const auto &[key, share] : after)
+        rows.insert(key);
+    for (const auto &key : rows) {
+        const auto was = before.find(key);
+        const auto now = after.find(key);
+        const TransferShare from = was == before.end() ? TransferShare() : was->second;
+        const TransferShare to = now == after.end() ? TransferShare() : now->second;
+        const double moved = to.amount - from.amount;
+        const double valueMoved = to.value - from.value;
+        if (std::fabs(moved) < 1e-9 && std::fabs(valueMoved) < 1e-9)
+            continue;
+        auto rs = db.OpenRsParams(
+            QStringLiteral("Select Amount, CostPrice From JXC_CKCJB Where CKName = ? And CLCode = ?"),
+            {key.first, key.second});
+        if (!rs)
+            return billFailDb(error, db, QStringLiteral("读取库存成本失败"));
+        if (rs->IsEOF())
+            continue;
+        // The stock row's quantity is posted already; its cost is still the one it had without this change.
+        const double stock = lwconv::leadingNumber(rs->Fields(0).Text());
+        const double cost = lwconv::leadingNumber(rs->Fields(1).Text());
+        if (std::fabs(stock) < 1e-9)
+            continue;
+        const double value = (stock - moved) * cost + valueMoved;
+        if (!db.ExecParams(QStringLiteral("Update JXC_CKCJB Set CostPrice = ? Where CKName = ? And CLCode = ?"),
+                           {value / stock, key.first, key.second}))
+            return billFailDb(error, db, QStringLiteral("更新库存成本失败"));
+    }
+    return true;
+}
+
 bool CalcMtlCostPrice(const QString &goodsCode, BillError *error, double *cost, bool *found)
 {
     return costReplay({goodsCode}, error, cost, found);

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -70,6 +71,21 @@ bool CalcMtlCostPrice(const QString &goodsCode, BillError *error, double *cost =
 std::optional<double> StockRowCost(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode, BillError *error);
 
 // The replay itself over movements given in order: (IOType, Amount, CostPrice, OrderType).
+// What a transfer's (57) live stored lines carry into (+) and out of (-) each (warehouse, goods) stock row:
+// their quantity and their value (quantity x the cost each line went at).
+struct TransferShare {
+    double amount = 0;
+    double value = 0;
+};
+using TransferShares = std::map<std::pair<QString, QString>, TransferShare>;
+// The shares of the stored transfer with this code (none when it is no live transfer). False when unread.
+bool ReadTransferShares(Quarrydb11 &db, const QString &billCode, TransferShares &shares, BillError *error);
+// After a transfer was saved, changed, voided or deleted (its stock quantities already posted): the cost
+// of each stock row it touches becomes the weighted average of the value the row held without the
+// transfer's earlier shares and the value of its shares now, so that a transfer moves value with the
+// goods and the value summed over the warehouses stays as it was. A row left without stock keeps its cost.
+bool KeepTransferValue(Quarrydb11 &db, const TransferShares &before, const TransferShares &after, BillError *error);
+
 struct CostMovement {
     int ioType = 0;
     double amount = 0;

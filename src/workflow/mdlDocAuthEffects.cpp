@@ -3,6 +3,7 @@
 // the caller roll the whole decision back.
 #include "workflow/mdlDocAuth.h"
 
+#include "bills/mdlJxcLines.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
@@ -135,6 +136,15 @@ bool SaveAuthInfoOneAfter(int recordType, const QString &table, int recordId, QS
     if ((table == QLatin1String("JXC_Order") || table == QLatin1String("JXC_IOCK"))
         && !exec(QStringLiteral("Update ") + table + QStringLiteral(" Set CheckFlag=1 Where ID=?"), {recordId}))
         return failed(QString());
+    if (table == QLatin1String("JXC_IOCK")) {
+        // An approved return is audited: it holds to its source bills as a return audited in its window does.
+        const auto rs = db.OpenRsParams(QStringLiteral("Select Code From JXC_IOCK Where ID=?"), {recordId});
+        if (!rs)
+            return failed(QString());
+        mdlJxc::BillError error;
+        if (!rs->IsEOF() && !mdlJxc::CheckReturnQuantities(db, rs->Fields(0).Text(), &error))
+            return failed(error.text);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "EditorStoreScenarios.h"
 
 #include "bills/clsOrder.h"
+#include "bills/mdlJxcLines.h"
 #include "bills/editor/BillType.h"
 #include "bills/editor/RegisterBillEditor.h"
 #include "bills/editor/dlgOrder.h"
@@ -1398,4 +1399,98 @@ TEST(BillEditor, MoneyAccountsComeFromTheList)
     BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorAccountsComeFromTheList(env);
+}
+
+// A return typed in its window against a delivery's line: over what the delivery has left it is refused
+// with the figures and nothing is stored; within it, it is saved; a stored return its delivery no longer
+// covers is not audited, and the window says why.
+TEST(BillEditor, AReturnOverItsDeliveryIsRefusedWithItsFigures)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const QString main = QStringLiteral("主仓");
+    auto line = [](double amount) {
+        mdlJxc::BillLine l;
+        l.Code = QStringLiteral("G1");
+        l.Name = QStringLiteral("商品G1");
+        l.Amount = amount;
+        l.Price = 30;
+        l.SumP = 30 * amount;
+        return l;
+    };
+    clsOrder receipt;
+    receipt.SetOrderType(31);
+    receipt.Code = QStringLiteral("SH-1");
+    receipt.InCK = main;
+    receipt.InOutType = 1;
+    receipt.BillDate = QStringLiteral("2024-06-01");
+    QList<mdlJxc::BillLine> in{line(10)};
+    mdlJxc::BillError e;
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(receipt, in, true, &e)) << e.text.toStdString();
+    clsOrder delivery;
+    delivery.SetOrderType(41);
+    delivery.Code = QStringLiteral("XS-1");
+    delivery.OrderCaption = QStringLiteral("销售出库单");
+    delivery.OutCK = main;
+    delivery.InOutType = -1;
+    delivery.BillDate = QStringLiteral("2024-06-02");
+    QList<mdlJxc::BillLine> out{line(4)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(delivery, out, true, &e)) << e.text.toStdString();
+    const auto stock = [&] {
+        return env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CKName = ? And CLCode = 'G1'"), {main});
+    };
+
+    auto d = env.open(42);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(lwtest::bedSetHeader(*d, QStringLiteral("Customer"), QStringLiteral("客户乙")));
+    ASSERT_TRUE(lwtest::bedSetHeader(*d, QStringLiteral("InCK"), main));
+    lwtest::bedAddLine(*d,
+                       {{QStringLiteral("CLCode"), QStringLiteral("G1")},
+                        {QStringLiteral("CLName"), QStringLiteral("商品G1")},
+                        {QStringLiteral("Amount"), QStringLiteral("10")},
+                        {QStringLiteral("Price"), QStringLiteral("30")},
+                        {QStringLiteral("RelBillCode"), QStringLiteral("XS-1")},
+                        {QStringLiteral("RelOrderType"), QStringLiteral("41")}});
+    // The line names the delivery as 引用销售出库单 leaves it: on the row's goods line and in its cells.
+    lw::ui::FlexGrid &g = *d->grdPage();
+    const auto taken = g.rowData(g.fixedRows()).object<clsMtl>();
+    ASSERT_TRUE(taken);
+    taken->RelBillCode = QStringLiteral("XS-1");
+    taken->RelOrderType = 41;
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSaveOrder(false));
+        ASSERT_GE(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保存失败：销售退货单【")))
+            << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("销售出库单【XS-1】"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(
+            QStringLiteral("商品【G1 商品G1】原单数量 4，以前已退 0，本单退 10，最多还可以退 4")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 42")), QStringLiteral("0"));
+    EXPECT_EQ(stock(), QStringLiteral("6"));
+    // Within what is left it is saved, and the goods come back.
+    g.setTextMatrix(g.fixedRows(), g.colIndex(u"Amount"), QStringLiteral("3"));
+    d->UpdateAllMtl(g.fixedRows(), QStringLiteral("Amount"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(d->ProcSaveOrder(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+    }
+    EXPECT_EQ(stock(), QStringLiteral("9"));
+    // Stored over the delivery behind the store's back (a set written before the rule): not audited.
+    const QString code = d->Order()->Code;
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCKCJB Set Amount = 5 Where BillCode = ?"), {code}));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcAudit());
+        ASSERT_GE(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("单据不能审核："))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("本单退 5，最多还可以退 4")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.value(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
 }

@@ -4,12 +4,19 @@
 
 #include "bills/clsOrder.h"
 #include "bills/lines/AuthHistory.h"
+#include "bills/mdlJxcBuild.h"
 #include "bills/mdlJxcGuards.h"
 #include "bills/mdlJxcLines.h"
 #include "bills/mdlJxcOrder.h"
+#include "core/mdlAccountDb.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "workflow/mdlDocAuth.h"
 
 #include <gtest/gtest.h>
+
+#include <QDateTime>
 
 #include <functional>
 
@@ -237,6 +244,236 @@ void scenarioApprovalHistory(BillEnv &env)
             ASSERT_TRUE(mdlBillLines::ShowAuthHistory(g, 32, fresh, {}));
             EXPECT_EQ(g.rows(), 1);
         }
+    }
+}
+
+namespace {
+
+clsOrder storeBill(int type, const QString &code, const QString &in, const QString &out, int inOut)
+{
+    clsOrder o;
+    o.SetOrderType(type);
+    o.Code = code;
+    o.OrderCaption = type == 33 ? QStringLiteral("采购退货单")
+        : type == 42            ? QStringLiteral("销售退货单")
+        : type == 41            ? QStringLiteral("销售出库单")
+        : type == 31            ? QStringLiteral("采购收货单")
+                                : QStringLiteral("单据");
+    o.BillDate = QStringLiteral("2024-06-03");
+    o.InCK = in;
+    o.OutCK = out;
+    o.InOutType = inOut;
+    return o;
+}
+
+mdlJxc::BillLine storeLine(const QString &code, double amount, double price, const QString &source = QString(),
+                           int sourceType = 0)
+{
+    mdlJxc::BillLine l;
+    l.Code = code;
+    l.Name = QStringLiteral("商品") + code;
+    l.Amount = amount;
+    l.Price = price;
+    l.SumP = amount * price;
+    l.RelBillCode = source;
+    l.RelOrderType = sourceType;
+    return l;
+}
+
+} // namespace
+
+void scenarioReturnsHoldToTheirSources(BillEnv &env)
+{
+    addOrderListRow(42, QStringLiteral("销售退货单"), QStringLiteral("XT"), QStringLiteral("yyyymmdd"), 1);
+    addOrderListRow(33, QStringLiteral("采购退货单"), QStringLiteral("CT"), QStringLiteral("yyyymmdd"), -1);
+    env.addGoods(QStringLiteral("G1"), 5);
+    env.addGoods(QStringLiteral("G2"), 5);
+    const QString main = QStringLiteral("总仓");
+    mdlJxc::BillError e;
+    // Received 10 of each, delivered 4 of each.
+    clsOrder receipt = storeBill(31, QStringLiteral("SH-1"), main, QString(), 1);
+    QList<mdlJxc::BillLine> rl{storeLine(QStringLiteral("G1"), 10, 5), storeLine(QStringLiteral("G2"), 10, 5)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(receipt, rl, true, &e)) << e.text.toStdString();
+    clsOrder delivery = storeBill(41, QStringLiteral("XS-1"), QString(), main, -1);
+    QList<mdlJxc::BillLine> dl{storeLine(QStringLiteral("G1"), 4, 9), storeLine(QStringLiteral("G2"), 4, 9)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(delivery, dl, true, &e)) << e.text.toStdString();
+
+    const auto stock = [&] {
+        return env.rows(QStringLiteral("Select CLCode, Amount From JXC_CKCJB Where CKName = ? Order By CLCode"),
+                        {main});
+    };
+    const auto returnBill = [&](int type, const QString &code) {
+        return type == 42 ? storeBill(42, code, main, QString(), 1) : storeBill(33, code, QString(), main, -1);
+    };
+    // Each step saves in one way and either goes through or is refused with these words in its text.
+    enum How { Typed, Edited, Generated, Voided };
+    struct Step {
+        const char *what;
+        How how;
+        int type;
+        const char *code, *oldCode;
+        QList<mdlJxc::BillLine> lines;
+        bool saved;
+        QStringList words;
+    } steps[] = {
+        // clang-format off
+        {"a return of 1 against the delivery's line", Typed, 42, "XT-1", "", {storeLine("G1", 1, 9, "XS-1", 41)}, true, {}},
+        {"generated after it: 4 more would make 5 of 4",
+         Generated, 42, "", "", {storeLine("G1", 4, 9), storeLine("G2", 4, 9)}, false,
+         {"XS-1", "G1", "原单数量 4", "以前已退 1", "本单退 4", "最多还可以退 3", "本次没有生成退货单"}},
+        {"10 typed where 3 are left", Typed, 42, "XT-2", "", {storeLine("G1", 10, 9, "XS-1", 41)}, false,
+         {"XT-2", "销售出库单【XS-1】", "商品【G1 商品G1】", "以前已退 1", "本单退 10", "最多还可以退 3"}},
+        {"two lines of one goods together over what is left", Typed, 42, "XT-2", "",
+         {storeLine("G1", 2, 9, "XS-1", 41), storeLine("G1", 2, 9, "XS-1", 41)}, false, {"本单退 4", "最多还可以退 3"}},
+        {"the rest, the delivery named by the header only", Typed, 42, "XT-3", "XS-1", {storeLine("G1", 3, 9)}, true, {}},
+        {"the first return changed to take one more", Edited, 42, "XT-1", "", {storeLine("G1", 2, 9, "XS-1", 41)}, false,
+         {"XT-1", "以前已退 3", "本单退 2", "最多还可以退 1"}},
+        {"the header's return voided frees its quantity", Voided, 42, "XT-3", "", {}, true, {}},
+        {"so the first one may now take 4", Edited, 42, "XT-1", "", {storeLine("G1", 4, 9, "XS-1", 41)}, true, {}},
+        {"other goods of the delivery are held apart", Typed, 42, "XT-4", "", {storeLine("G2", 4, 9, "XS-1", 41)}, true, {}},
+        {"a purchase return against the receipt", Typed, 33, "CT-1", "", {storeLine("G1", 11, 5, "SH-1", 31)}, false,
+         {"采购收货单【SH-1】", "原单数量 10", "本单退 11", "最多还可以退 10"}},
+        {"a line naming no stored bill is saved", Typed, 42, "XT-5", "", {storeLine("G1", 1, 9, "GONE", 41)}, true, {}},
+        // clang-format on
+    };
+    for (Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        const QStringList stockBefore = stock();
+        const QStringList billsBefore = env.rows(QStringLiteral("Select Code, FlagE From JXC_IOCK Order By ID"));
+        e = {};
+        bool ok = false;
+        clsOrder bill = returnBill(s.type, QString::fromLatin1(s.code));
+        bill.OldCode = QString::fromLatin1(s.oldCode);
+        QList<mdlJxc::BillLine> lines = s.lines;
+        switch (s.how) {
+        case Typed:
+            ok = mdlJxc::SaveGoodsBill(bill, lines, true, &e);
+            break;
+        case Edited:
+            ok = mdlJxc::SaveGoodsBill(bill, lines, false, &e);
+            break;
+        case Generated: {
+            mdlJxc::GeneratedBill g;
+            ok = mdlJxc::GenerateRelOrder(delivery, 42, lines, QStringLiteral("2024-06-04"), g, &e, {});
+            break;
+        }
+        case Voided:
+            ok = mdlJxc::CancelOrder(bill, &e);
+            break;
+        }
+        EXPECT_EQ(ok, s.saved) << e.text.toStdString();
+        for (const QString &w : s.words)
+            EXPECT_TRUE(e.text.contains(w)) << e.text.toStdString() << " lacks " << w.toStdString();
+        if (!s.saved) {
+            EXPECT_EQ(stock(), stockBefore);
+            EXPECT_EQ(env.rows(QStringLiteral("Select Code, FlagE From JXC_IOCK Order By ID")), billsBefore);
+        }
+    }
+    // G1: 10 in, 4 out, 4 back, 1 back against a bill that is none; G2: 4 back.
+    EXPECT_EQ(stock(), (QStringList{QStringLiteral("G1|11"), QStringLiteral("G2|10")}));
+    EXPECT_EQ(env.value(QStringLiteral("Select AmountExec From JXC_IOCKCJB Where BillCode = 'XS-1' And CLCode = 'G1'")),
+              QStringLiteral("4"));
+
+    // A return stored over its delivery without the store (an older set): its audit is refused, in its
+    // window and in an approval alike, and it stays unaudited.
+    const qint64 id = env.db()->NextId(QStringLiteral("JXC_IOCK"));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, OrderCaption, BillDate, InOutType, InCK, CheckFlag, "
+                       "FlagE) Values (?, 'XT-9', 42, '销售退货单', ?, 1, ?, 0, 0)"),
+        {id, QDateTime(QDate(2024, 6, 5), QTime(0, 0)), main}));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral(
+            "Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Amount, IOType, CKName, "
+            "RelBillCode, RelOrderType, EditFlag) Values (?, 'XT-9', 1, 'G2', '商品G2', 1, 1, ?, 'XS-1', 41, 0)"),
+        {env.db()->NextId(QStringLiteral("JXC_IOCKCJB")), main}));
+    clsOrder stray = returnBill(42, QStringLiteral("XT-9"));
+    std::shared_ptr<Recordset> rs;
+    ASSERT_TRUE(mdlJxc::GetOrderInfo(stray, 42, rs, &e)) << e.text.toStdString();
+    stray.CheckFlag = 1;
+    e = {};
+    EXPECT_FALSE(mdlJxc::SaveEditOrder(stray, &e));
+    EXPECT_TRUE(e.text.contains(QStringLiteral("本单退 1"))) << e.text.toStdString();
+    EXPECT_TRUE(e.text.contains(QStringLiteral("最多还可以退 0"))) << e.text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code = 'XT-9'")), QStringLiteral("0"));
+    // The approval's final step audits it in the decision's unit of work, which the refusal rolls back.
+    QString why;
+    {
+        DbTransaction decision(*env.db());
+        ASSERT_TRUE(decision.ok());
+        EXPECT_FALSE(mdlDoc::SaveAuthInfoOneAfter(42, QStringLiteral("JXC_IOCK"), int(id), &why));
+        decision.rollback();
+    }
+    EXPECT_TRUE(why.contains(QStringLiteral("销售出库单【XS-1】"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("最多还可以退 0"))) << why.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code = 'XT-9'")), QStringLiteral("0"));
+}
+
+void scenarioTransferMovesValue(BillEnv &env)
+{
+    env.addGoods(QStringLiteral("G1"), 5);
+    const QString a = QStringLiteral("总仓"), b = QStringLiteral("分仓");
+    mdlJxc::BillError e;
+    // 10 in the main warehouse at 5 and 5 in the branch at 9: a value of 95 (other receipts move no cost).
+    clsOrder inA = storeBill(35, QStringLiteral("QR-1"), a, QString(), 1);
+    QList<mdlJxc::BillLine> la{storeLine(QStringLiteral("G1"), 10, 5)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(inA, la, true, &e)) << e.text.toStdString();
+    clsOrder inB = storeBill(35, QStringLiteral("QR-2"), b, QString(), 1);
+    QList<mdlJxc::BillLine> lb{storeLine(QStringLiteral("G1"), 5, 9)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(inB, lb, true, &e)) << e.text.toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_CKCJB Set CostPrice = 5 Where CKName = ?"), {a}));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_CKCJB Set CostPrice = 9 Where CKName = ?"), {b}));
+
+    const auto row = [&](const QString &w) {
+        auto rs = env.db()->OpenRsParams(
+            QStringLiteral("Select Amount, CostPrice From JXC_CKCJB Where CKName = ? And CLCode = 'G1'"), {w});
+        std::pair<double, double> r{-1, -1};
+        if (rs && !rs->IsEOF())
+            r = {rs->Fields(0).Value().toDouble(), rs->Fields(1).Value().toDouble()};
+        return r;
+    };
+    clsOrder t1 = storeBill(57, QStringLiteral("DB-1"), b, a, 0);
+    clsOrder t2 = storeBill(57, QStringLiteral("DB-2"), a, b, 0);
+    enum Do { Save, Change, Void, Delete };
+    struct Step {
+        const char *what;
+        clsOrder *bill;
+        Do act;
+        double amount;
+        double aAmount, aCost, bAmount, bCost;
+    } steps[] = {
+        {"5 from the main warehouse to the branch", &t1, Save, 5, 5, 5, 10, 7},
+        {"changed to 2", &t1, Change, 2, 8, 5, 7, 55.0 / 7},
+        {"voided: each warehouse as before", &t1, Void, 0, 10, 5, 5, 9},
+        {"3 back from the branch at its cost", &t2, Save, 3, 13, 77.0 / 13, 2, 9},
+        {"deleted: each warehouse as before", &t2, Delete, 0, 10, 5, 5, 9},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        QList<mdlJxc::BillLine> l{storeLine(QStringLiteral("G1"), s.amount, 1)};
+        e = {};
+        bool ok = false;
+        switch (s.act) {
+        case Save:
+            ok = mdlJxc::SaveGoodsBill(*s.bill, l, true, &e);
+            break;
+        case Change:
+            ok = mdlJxc::SaveGoodsBill(*s.bill, l, false, &e);
+            break;
+        case Void:
+            ok = mdlJxc::CancelOrder(*s.bill, &e);
+            break;
+        case Delete:
+            ok = mdlJxc::DelOrder(*s.bill, &e);
+            break;
+        }
+        ASSERT_TRUE(ok) << e.text.toStdString();
+        // The server keeps a cost to four decimals: what it rounds away is all the value may differ by.
+        const auto ra = row(a), rb = row(b);
+        EXPECT_DOUBLE_EQ(ra.first, s.aAmount);
+        EXPECT_NEAR(ra.second, s.aCost, 1e-3);
+        EXPECT_DOUBLE_EQ(rb.first, s.bAmount);
+        EXPECT_NEAR(rb.second, s.bCost, 1e-3);
+        EXPECT_NEAR(ra.first * ra.second + rb.first * rb.second, 95, 1e-2);
     }
 }
 

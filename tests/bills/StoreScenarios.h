@@ -16,4 +16,13 @@ void scenarioApprovalHistory(BillEnv &env);
 // save that fails leaves the rows as they were; a void posts them back.
 void scenarioStockRowsOfASave(BillEnv &env);
 
+// A return never takes back more than its delivery (or receipt) has left, whichever path saves it: typed
+// against the delivery's lines or its header, generated, changed, audited; a line over it is refused naming
+// the return, the source, the goods and the figures, and leaves stock and bills as they were.
+void scenarioReturnsHoldToTheirSources(BillEnv &env);
+// A transfer moves quantity and value: the receiving warehouse's cost becomes the weighted average of what
+// it held and what came, and the value summed over the warehouses stays the same through a new transfer,
+// its change, its void and its delete.
+void scenarioTransferMovesValue(BillEnv &env);
+
 } // namespace lwtest

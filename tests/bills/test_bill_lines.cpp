@@ -2,6 +2,7 @@
 // source bills, a transfer, and a whole goods bill from order to delete, also under failures.
 #include "BillEnv.h"
 #include "BillScenarios.h"
+#include "StoreScenarios.h"
 
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcLines.h"
@@ -229,6 +230,20 @@ TEST_F(LineStore, ReturnsCorrectTheOrderBehindTheReceipt)
     ol.RelOrderType = 1;
     QList<BillLine> ols{ol};
     EXPECT_TRUE(mdlJxc::SaveGoodsBill(orphan, ols, true, &e)) << e.text.toStdString();
+}
+
+TEST(BillLinesReturns, AReturnNeverTakesBackMoreThanItsSourceMovedOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioReturnsHoldToTheirSources(env);
+}
+
+TEST(BillLinesTransfers, ATransferMovesValueWithItsGoodsOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTransferMovesValue(env);
 }
 
 TEST(BillLinesEndToEnd, OrderReceiptEditVoidDeleteOnAFile)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -31,6 +33,20 @@ TEST(BillsPg, StockRowsOneWriterInsideTheSave)
     BillEnv env(BillEnv::Engine::Postgres);
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioStockRowsOfASave(env);
+}
+
+TEST(BillsPg, AReturnNeverTakesBackMoreThanItsSourceMoved)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioReturnsHoldToTheirSources(env);
+}
+
+TEST(BillsPg, ATransferMovesValueWithItsGoods)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTransferMovesValue(env);
 }
 
 TEST(BillsPg, ApprovalHistory)
@@ -121,6 +137,60 @@ TEST(BillsPg, TwoWorkstationsSaveBillsOfOneTypeAtOnce)
               (QStringList{QStringLiteral("G1|%1").arg(2 * perStation), QStringLiteral("G2|%1").arg(2 * perStation)}));
     EXPECT_EQ(env.rows(QStringLiteral("Select Distinct Amount From JXC_CKCJB Where CLCode Like 'N%'")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode Like 'N%'")), QString::number(perStation));
+}
+
+// Two workstations return goods of one delivery at the same moment: the second counts the first's return
+// once it is committed, instead of each finding all of the delivery left.
+TEST(BillsPg, TwoWorkstationsReturningGoodsOfOneDeliveryAtOnce)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    env.addGoods(QStringLiteral("G1"), 5);
+    const QString main = QStringLiteral("总仓");
+    auto bill = [&](int type, const QString &code, double amount, const QString &source) {
+        clsOrder o;
+        o.SetOrderType(type);
+        o.Code = code;
+        o.BillDate = QStringLiteral("2024-06-01");
+        o.InOutType = type == 41 ? -1 : 1;
+        (type == 41 ? o.OutCK : o.InCK) = main;
+        mdlJxc::BillLine l;
+        l.Code = QStringLiteral("G1");
+        l.Amount = amount;
+        l.Price = 5;
+        l.RelBillCode = source;
+        l.RelOrderType = source.isEmpty() ? 0 : 41;
+        QList<mdlJxc::BillLine> lines{l};
+        mdlJxc::BillError e;
+        const bool ok = mdlJxc::SaveGoodsBill(o, lines, true, &e);
+        return ok ? QString() : e.text.isEmpty() ? QStringLiteral("<refused>") : e.text;
+    };
+    ASSERT_EQ(bill(31, QStringLiteral("SH-1"), 10, QString()), QString());
+    ASSERT_EQ(bill(41, QStringLiteral("XS-1"), 4, QString()), QString());
+    // The first station has written and checked its return of 3; its unit of work is still open.
+    std::optional<DbTransaction> first(std::in_place, *env.db());
+    ASSERT_TRUE(first->ok());
+    ASSERT_EQ(bill(42, QStringLiteral("XT-1"), 3, QStringLiteral("XS-1")), QString());
+    QString second;
+    std::thread station([&] {
+        std::shared_ptr<Quarrydb11> db = env.openSecond();
+        if (!db) {
+            second = QStringLiteral("no connection");
+            return;
+        }
+        mdlJxc::BillDbScope scope(*db);
+        second = bill(42, QStringLiteral("XT-2"), 3, QStringLiteral("XS-1"));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool committed = first->commit();
+    first.reset();
+    station.join();
+    ASSERT_TRUE(committed);
+    EXPECT_TRUE(second.contains(QStringLiteral("以前已退 3，本单退 3，最多还可以退 1"))) << second.toStdString();
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code From JXC_IOCK Where OrderType = 42")),
+              QStringList{QStringLiteral("XT-1")});
+    EXPECT_EQ(env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CKName = ? And CLCode = 'G1'"), {main}),
+              QStringLiteral("9"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcBuild.h"
 #include "bills/mdlJxcFee.h"
+#include "bills/mdlJxcLines.h"
 #include "bills/mdlJxcOperMenu.h"
 #include "bills/mdlJxcOrder.h"
 #include "core/Registry.h"
@@ -123,6 +124,15 @@ bool dlgOrder::ProcAudit()
                        + QStringLiteral("]审核，请联系[") + mcOrder->AuthMan + QStringLiteral("反审]"),
                    lw::vbInformation);
         return false;
+    }
+    if (lAudit == 1 && (m_type.OrderType == 33 || m_type.OrderType == 42)) {
+        // The store refuses to audit a return its source bills no longer cover; the window says why.
+        mdlJxc::BillError refusal;
+        Quarrydb11 *db = mdlJxc::billDb();
+        if (db && !mdlJxc::CheckReturnQuantities(*db, mcOrder->Code, &refusal)) {
+            lw::MsgBox(QStringLiteral("单据不能审核：") + refusal.text, lw::vbExclamation);
+            return false;
+        }
     }
     clsOrder work = *mcOrder;
     work.CheckFlag = lAudit;
