@@ -21,6 +21,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/mdlDocServices.h"
 #include "users/mdlSystemPerm.h"
+#include "workflow/WageRules.h"
 
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
@@ -232,6 +233,20 @@ bool frmDocument::DropRowsOnGroup(FlexGrid *sourceGrid, const QList<int> &rows, 
                        << "top-level groups" << treeGroup->topLevelItemCount();
     if (!sourceGrid || sourceGrid != grdPage || !node || rows.isEmpty())
         return false;
+    if (lwwages::IsWageLineTable(m.mstrTableName) && mDbAdo) {
+        // Wage lines move between months: neither the month they leave nor the one they join may be closed,
+        // which is told before anything else stops the move.
+        QList<int> lineIds;
+        for (int r : rows)
+            if (const int id = docRowId(sourceGrid, r); id > 0)
+                lineIds << id;
+        const int month = mdlIndex::NodeIdOfKey(lw::KeyedTree::key(node));
+        if (const QString closed = lwwages::ClosedMonthRefusal(*mDbAdo, m.mstrTableName, lineIds, {month});
+            !closed.isEmpty()) {
+            lw::MsgBox(closed, lw::vbExclamation);
+            return false;
+        }
+    }
     if (const QString why = dropRefusal(node); !why.isEmpty()) {
         status(why);
         return false;

@@ -315,10 +315,21 @@ bool dlgWzdGZ::ProcOpenFile()
     }
     const int staffCount = lwconv::leadingLongOrZero(staff->Fields(0).Text());
     const int lineCount = lwconv::leadingLongOrZero(lines->Fields(0).Text());
-    if (lineCount < staffCount
-        && lw::MsgBox(QStringLiteral("帐套的员工数[%1]大于工资表的员工数[%2]，是否把那些员工加入到工资表中？").arg(staffCount).arg(lineCount),
+    // A closed month opens as it is: it takes no staff until it is reopened.
+    QString readWhy;
+    const std::optional<lwwages::WageSheet> sheet = lwwages::ReadWageSheet(*gDbAdo, sheetId, &readWhy);
+    if (!sheet) {
+        lw::MsgBox(QStringLiteral("工资表未能打开：")
+                       + (readWhy.isEmpty() ? QStringLiteral("工资表已被删除") : readWhy),
+                   lw::vbExclamation);
+        return false;
+    }
+    if (lineCount < staffCount && !sheet->closed
+        && lw::MsgBox(QStringLiteral("帐套的员工数[%1]大于工资表的员工数[%2]，是否把那些员工加入到工资表中？")
+                          .arg(staffCount)
+                          .arg(lineCount),
                       lw::vbYesNo | lw::vbQuestion)
-               == lw::vbYes) {
+            == lw::vbYes) {
         QString why;
         if (!topUpStaff(sheetId, mlngZTID, staffCount - lineCount, &why)) {
             lw::MsgBox(QStringLiteral("员工未能加入工资表：") + why, lw::vbExclamation);
@@ -453,6 +464,11 @@ bool dlgWzdGZ::InitGZZTInfo(int sheetId, int setId, QString *why)
 {
     if (!gDbAdo)
         return wzdFail(why, QStringLiteral("没有打开的帐套"));
+    // A closed month keeps its lines.
+    if (const QString closed = lwwages::ClosedMonthRefusal(*gDbAdo, QLatin1String(lwwages::kWageLineTable),
+                                                           QList<int>(), {sheetId});
+        !closed.isEmpty())
+        return wzdFail(why, closed);
     const QString staffSql = QStringLiteral("Select EmpID From GZ_ZTRYB Where ZTID=? Order By ID");
     const QString insert = QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID) Values (?, ?, ?)");
     const QString dftSql = QStringLiteral("Select ID From GZ_GZZT Where ZTID=? And IsDft=1 And ID<>? Order By ID");
@@ -538,6 +554,15 @@ bool dlgWzdGZ::deleteSheets()
     {
         DbTransaction tx(*gDbAdo);
         ok = tx.ok();
+        // A closed month and its lines stay: nothing of the chosen sheets is deleted.
+        if (const QString closed = ok
+                ? lwwages::ClosedMonthRefusal(*gDbAdo, QLatin1String(lwwages::kWageLineTable), QList<int>(), ids)
+                : QString();
+            !closed.isEmpty()) {
+            tx.rollback();
+            lw::MsgBox(closed, lw::vbExclamation);
+            return false;
+        }
         for (int i = 0; ok && i < ids.size(); ++i)
             ok = gDbAdo->ExecParams(lines, {ids[i]}) && gDbAdo->ExecParams(sheets, {ids[i]});
         ok = ok && tx.commit();
