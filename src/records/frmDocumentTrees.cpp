@@ -134,6 +134,26 @@ void frmDocument::treeGroup_NodeClick(QTreeWidgetItem *node)
     LoadRecordList(SqlCondition(), 0);
 }
 
+bool frmDocument::ShowGroup(int groupId)
+{
+    if (!m.mbShowNav || m.mstrTableGroup.isEmpty() || m.mlngHideTreeGroup == 1)
+        return false;
+    bool failed = false;
+    QString filter = groupPermCondition(QStringLiteral("ID"), 1, &failed);
+    if (failed)
+        return false;
+    bool showCode = false;
+    mdlIndex::LoadIndex(treeGroup, mDbAdo, nullptr, 0, showCode, QString(), filter);
+    mdlIndex::ExpandNode(treeGroup);
+    QTreeWidgetItem *node = treeGroup->node(mdlIndex::GroupNodeKey(groupId));
+    if (!node)
+        return false;
+    treeGroup->selectNode(node);
+    m.mCurGroupIndex = -1;
+    treeGroup_NodeClick(node);
+    return true;
+}
+
 bool frmDocument::ChangeGridTypeByGroup(int groupId)
 {
     if (m.mlngGridTypeOrg == 0)

@@ -193,6 +193,15 @@ QString dlgWzdGZ::OpenFromRequest(const lwcore::WindowRequest &request)
     return failure;
 }
 
+int dlgWzdGZ::OpenMonth(QWidget *owner)
+{
+    dlgWzdGZ d(owner);
+    d.Init(0);
+    d.Form_Load();
+    d.exec();
+    return d.ModalResult == 1 ? d.mlngGZZTID : 0;
+}
+
 void dlgWzdGZ::Init(int mode)
 {
     m_mode = mode;

@@ -44,6 +44,9 @@ public:
     // The command dispatcher's opener: runs the set-up calls ("Init") on the shared instance and shows it,
     // modal or modeless as asked. The failure text of an unknown call, empty when none.
     static QString OpenFromRequest(const lwcore::WindowRequest &request);
+    // The open mode for the wage list: shown modally over `owner` on its own instance (the month-end
+    // window may stay open beside it); the sheet the user opened, 0 when he opened none.
+    static int OpenMonth(QWidget *owner);
 
     // Results of open mode.
     int ModalResult = 0;

@@ -1,6 +1,7 @@
 // The demo's wage months in the wage list (April and May closed, June open): a closed month keeps its lines
 // on every path that would change them (delete, a deletion of several lines, a move to another month, a
-// batch edit, an import, the payroll wizard's jobs), and the same paths work on an open month.
+// batch edit, an import, the payroll wizard's jobs), and the same paths work on an open month. The list's
+// "工资月份" opens the payroll wizard's open mode and lists the month opened there.
 #include "RecordsEnv.h"
 
 #include "exchange/ImpPreview.h"
@@ -11,10 +12,13 @@
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/browser/BrowserCommands.h"
 #include "records/commands/RegisterRecordCommands.h"
 #include "records/frmDocument.h"
 #include "workflow/dlgWzdGZ.h"
 
+#include <QAction>
+#include <QToolBar>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -301,6 +305,48 @@ TEST_F(WageMonthsDemo, AClosedMonthKeepsItsLinesOnEveryPath)
         EXPECT_EQ(box.count(), 0);
     }
     EXPECT_EQ(lines(kApril), 39);
+}
+
+// "工资月份" on the wage list opens the payroll wizard's open mode; the month opened there is listed, a
+// month just started included. Without the wizard's right the wizard does not open.
+TEST_F(WageMonthsDemo, TheWageMonthButtonOpensTheWizardAndListsTheMonthOpened)
+{
+    QAction *button = nullptr;
+    for (QAction *a : w->tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("GZMonth"))
+            button = a;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("工资月份"));
+    EXPECT_TRUE(button->isVisible());
+
+    // A month started as the wizard starts one (its lines from the staff and the default sheet June).
+    const int july = 4;
+    {
+        dlgWzdGZ d;
+        d.Init(0);
+        d.Form_Load();
+        d.askYearMonth = [](int *year, int *month) {
+            *year = 2026;
+            *month = 7;
+            return true;
+        };
+        ASSERT_TRUE(d.ProcAddDelSheet(2));
+        ASSERT_EQ(value(QStringLiteral("Select ID From GZ_GZZT Where GZYear=2026 And GZMonth=7")),
+                  QString::number(july));
+    }
+    EXPECT_EQ(lines(july), 40);
+    int asked = 0;
+    lwrecords::SetBrowserOpener(QStringLiteral("dlgWzdGZ.OpenMonth"), [&](const lwrecords::OpenerCall &call) {
+        ++asked;
+        EXPECT_EQ(call.window, w.get());
+        return static_cast<frmDocument *>(call.window)->ShowGroup(july);
+    });
+    w->tbrTop_ButtonClick(QStringLiteral("GZMonth"));
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(w->treeGroup->currentItem(), nullptr);
+    EXPECT_EQ(w->treeGroup->currentItem()->text(0), QStringLiteral("2026年7月"));
+    EXPECT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 40);
+    EXPECT_FALSE(w->ShowGroup(999));
 }
 
 } // namespace
