@@ -173,7 +173,9 @@ TEST_F(WageMonthsDemo, AClosedMonthKeepsItsLinesOnEveryPath)
     const auto linesOf = [this](const QList<int> &ids) {
         QStringList out;
         for (int id : ids)
-            out << value(QStringLiteral("Select ObjID || ':' || Coalesce(JBGZ, '') From GZ_GZDetail Where ID=?"), {id});
+            out << value(QStringLiteral("Select ObjID || ':' || Coalesce(JBGZ, '') || ':' || Coalesce(OrderNo, '') "
+                                        "From GZ_GZDetail Where ID=?"),
+                         {id});
         return out.join(QLatin1Char(' '));
     };
 
@@ -223,6 +225,30 @@ TEST_F(WageMonthsDemo, AClosedMonthKeepsItsLinesOnEveryPath)
          40,
          40,
          june,
+         true},
+        {"按照当前排序生产新序号 in April",
+         [&] {
+             listAndSelect(kApril, {april[0]});
+             w->WinCmdMsg(3);
+         },
+         {},
+         QStringLiteral("序号未能更新：") + kAprilClosed,
+         40,
+         40,
+         40,
+         april,
+         true},
+        {"下项 moving an April line",
+         [&] {
+             listAndSelect(kApril, {april[0]});
+             w->tbrTop_ButtonClick(QStringLiteral("Next"));
+         },
+         {},
+         QStringLiteral("记录的位置未能改变：") + kAprilClosed,
+         40,
+         40,
+         40,
+         april,
          true},
         {"an import into April",
          [&] { import(kApril); },
