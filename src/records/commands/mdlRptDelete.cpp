@@ -216,7 +216,8 @@ bool delRun(Quarrydb11 &db, int gridType, const QString &table, const QList<DelR
             QString cases;
             QVariantList params;
             for (qsizetype k = 0; k < n; ++k) {
-                cases += QStringLiteral(" When ? Then ?");
+                // Typed: the server takes an untyped parameter of a Case as text, which OrderNo refuses.
+                cases += QStringLiteral(" When ? Then Cast(? As Integer)");
                 params << places[i + k].first << places[i + k].second;
             }
             for (qsizetype k = 0; k < n; ++k)
