@@ -374,6 +374,7 @@ bool dlgWzdGZ::topUpStaff(int sheetId, int setId, int missing, QString *why)
             ok = first > 0;
             for (int i = 0; ok && i < emps.size(); ++i)
                 ok = gDbAdo->ExecParams(insert, {first + i, sheetId, emps[i]});
+            ok = ok && completeLines(sheetId, setId, first, &last);
         }
         ok = ok && tx.commit();
     }
@@ -494,9 +495,10 @@ bool dlgWzdGZ::InitGZZTInfo(int sheetId, int setId, QString *why)
             for (; rs && !rs->IsEOF(); rs->MoveNext())
                 emps << lwconv::leadingLongOrZero(rs->Fields(0).Text());
         }
+        qint64 first = 0;
         if (ok && !emps.isEmpty()) {
             last = insert;
-            const qint64 first = gDbAdo->NextId(QStringLiteral("GZ_GZDetail"), QStringLiteral("ID"), int(emps.size()));
+            first = gDbAdo->NextId(QStringLiteral("GZ_GZDetail"), QStringLiteral("ID"), int(emps.size()));
             ok = first > 0;
             for (int i = 0; ok && i < emps.size(); ++i)
                 ok = gDbAdo->ExecParams(insert, {first + i, sheetId, emps[i]});
@@ -527,6 +529,7 @@ bool dlgWzdGZ::InitGZZTInfo(int sheetId, int setId, QString *why)
                 ok = gDbAdo->ExecParams(last, {sheetId, dft});
             }
         }
+        ok = ok && (emps.isEmpty() || completeLines(sheetId, setId, first, &last));
         ok = ok && tx.commit();
     }
     if (!ok) {
@@ -534,6 +537,54 @@ bool dlgWzdGZ::InitGZZTInfo(int sheetId, int setId, QString *why)
         wzdLog(QStringLiteral("InitGZZTInfo"), last, reason);
         return wzdFail(why, reason);
     }
+    return true;
+}
+
+bool dlgWzdGZ::completeLines(int sheetId, int setId, qint64 fromId, QString *last)
+{
+    *last = QStringLiteral("Select GZDate, GZYear, GZMonth, GZDays, QQDays From GZ_GZZT Where ID=?");
+    const auto sheet = gDbAdo->OpenRsParams(*last, {sheetId});
+    if (!sheet)
+        return false;
+    if (!sheet->IsEOF()) {
+        const int year = lwconv::leadingLongOrZero(sheet->Fields(1).Text());
+        const int month = lwconv::leadingLongOrZero(sheet->Fields(2).Text());
+        *last = QStringLiteral(
+            "Update GZ_GZDetail Set ZTID=?, GZDate=?, GZYear=?, GZMonth=?, GZYearMonth=?, GZDays=?, QQDays=?, "
+            "IsJZ=0, IsDft=0 Where ObjID=? And ID>=?");
+        if (!gDbAdo->ExecParams(*last,
+                                {setId, sheet->Fields(0).Value(), year, month, year * 100 + month,
+                                 sheet->Fields(3).Value(), sheet->Fields(4).Value(), sheetId, fromId}))
+            return false;
+    }
+    // The list shows each line under its employee's code, name and department as they are when the month starts.
+    const auto employee = [](const char *column) {
+        return QStringLiteral("(Select E.%1 From RS_Employee As E Where E.ID=GZ_GZDetail.EmpID)")
+            .arg(QLatin1String(column));
+    };
+    *last = QStringLiteral("Update GZ_GZDetail Set EmpCode=%1, EmpMan=%2, Department=%3 Where ObjID=? And ID>=?")
+                .arg(employee("Code"), employee("Name"), employee("DepartMent"));
+    if (!gDbAdo->ExecParams(*last, {sheetId, fromId}))
+        return false;
+    QString why;
+    const auto items = lwwages::ReadWageItems(*gDbAdo, setId, &why);
+    if (!items)
+        return false;
+    *last = QStringLiteral("Select * From GZ_GZDetail Where ObjID=? And ID>=?");
+    const auto lines = gDbAdo->OpenRsParams(*last, {sheetId, fromId});
+    if (!lines)
+        return false;
+    QList<QVariantList> totals;
+    for (; !lines->IsEOF(); lines->MoveNext()) {
+        const lwwages::WageTotals t = lwwages::ComputeWageTotals(*items, [&lines](const QString &code) {
+            return lines->HasField(code) ? lwconv::leadingNumber(lines->Value(code).toString()) : 0.0;
+        });
+        totals.append({t.gross, t.deductions, t.net, lines->Value(QStringLiteral("ID"))});
+    }
+    *last = QStringLiteral("Update GZ_GZDetail Set YFGZ=?, Sum=?, SJ=? Where ID=?");
+    for (const QVariantList &t : std::as_const(totals))
+        if (!gDbAdo->ExecParams(*last, t))
+            return false;
     return true;
 }
 

@@ -95,6 +95,9 @@ private:
     int currentSheetId() const;
     void reloadKeepingSheet(int sheetId);
     bool topUpStaff(int sheetId, int setId, int missing, QString *why);
+    // The new lines of the sheet (ID from `fromId`) take the sheet's set and period, their employee's code,
+    // name and department, and the gross, deductions and net of their amounts; in the caller's unit of work.
+    bool completeLines(int sheetId, int setId, qint64 fromId, QString *last);
 
     int m_mode = 0;
     bool m_loaded = false;

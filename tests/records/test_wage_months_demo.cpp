@@ -361,6 +361,16 @@ TEST_F(WageMonthsDemo, TheWageMonthButtonOpensTheWizardAndListsTheMonthOpened)
                   QString::number(july));
     }
     EXPECT_EQ(lines(july), 40);
+    // Each line of the new month names its employee and month and carries the figures of his line in the
+    // default month June, gross, deductions and net included, as the list shows them.
+    const QString line = QStringLiteral(
+        "Select EmpCode || '|' || EmpMan || '|' || Department || '|' || ZTID || '|' || GZYear || '|' || "
+        "GZMonth || '|' || GZYearMonth || '|' || JBGZ || '|' || KK || '|' || YFGZ || '|' || Sum || '|' "
+        "|| SJ From GZ_GZDetail Where ObjID=? And EmpID=1");
+    const QString june = value(line, {kJune});
+    ASSERT_TRUE(june.startsWith(QStringLiteral("E001|"))) << june.toStdString();
+    EXPECT_EQ(value(line, {july}),
+              QString(june).replace(QStringLiteral("|2026|6|202606|"), QStringLiteral("|2026|7|202607|")));
     int asked = 0;
     lwrecords::SetBrowserOpener(QStringLiteral("dlgWzdGZ.OpenMonth"), [&](const lwrecords::OpenerCall &call) {
         ++asked;
