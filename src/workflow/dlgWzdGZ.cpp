@@ -599,11 +599,21 @@ bool dlgWzdGZ::deleteSheets()
     // The current row counts as chosen when nothing else is.
     if (grdPage->selectedRows() == 0)
         grdPage->setIsSelected(grdPage->row(), true);
+    const int idCol = grdPage->colIndex(u"ID");
+    // A closed month is told before the question (the unit of work below checks again).
+    QList<int> chosen;
+    for (int i = 0; i < grdPage->selectedRows(); ++i)
+        chosen << lwconv::leadingLongOrZero(grdPage->textMatrix(grdPage->selectedRow(i), idCol));
+    if (const QString closed = lwwages::ClosedMonthRefusal(*gDbAdo, QLatin1String(lwwages::kWageLineTable),
+                                                           QList<int>(), chosen);
+        !closed.isEmpty()) {
+        lw::MsgBox(closed, lw::vbExclamation);
+        return false;
+    }
     QString caption;
     QList<int> rows;
     if (!mdlGridEx::ShowDelMsg(grdPage, caption, 0, rows))
         return false;
-    const int idCol = grdPage->colIndex(u"ID");
     QList<int> ids;
     for (int r : rows)
         if (const int id = lwconv::leadingLongOrZero(grdPage->textMatrix(r, idCol)); id > 0)

@@ -266,7 +266,7 @@ TEST_F(WageMonthsDemo, AClosedMonthKeepsItsLinesOnEveryPath)
                  d.ProcAddDelSheet(4);
              });
          },
-         {lw::vbYes},
+         {},
          kAprilClosed,
          40,
          40,
