@@ -8,6 +8,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/RecordListSql.h"
 #include "records/editor/EditorCodes.h"
+#include "workflow/WageRules.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -1051,6 +1052,13 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     for (const auto &step : plan)
         derivedAt.append(step.first == Derived);
 
+    // New wage lines go into the month chosen in the dialog, which must be open.
+    if (!options.merge)
+        if (const QString closed = lwwages::ClosedMonthRefusal(db, target.table, QList<qint64>(), {target.groupId});
+            !closed.isEmpty()) {
+            res.error = closed + QStringLiteral("\r没有导入任何记录。");
+            return res;
+        }
     RunWriter w(db, target.table, cols, int(rows.size()), !options.merge, res);
     if (!w.ok())
         return res;
@@ -1088,6 +1096,12 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 continue;
             }
             mergeId = *it;
+            // A merged wage line stays in its month, which must be open: the whole run is refused.
+            if (const QString closed = lwwages::ClosedMonthRefusal(db, target.table, QList<qint64>{mergeId});
+                !closed.isEmpty()) {
+                res.error = QStringLiteral("第%1行：%2\r没有导入任何记录。").arg(r - 1).arg(closed);
+                return res;
+            }
         }
         // Letter case ignored, as the lists compare codes; an earlier row of the file counts as well.
         const bool codeExists = s.codeCol >= 0 && !codeText.isEmpty() && s.codesFolded.contains(codeText.toCaseFolded());

@@ -3,6 +3,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/office/MdbReader.h"
 #include "records/browser/RecordListSql.h"
+#include "workflow/WageRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -300,6 +301,19 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
                         v = mainMap.value(old);
                 }
                 values.append(v);
+            }
+            // A wage line keeps the month the file gives it, which must be open here.
+            for (int i = 0; isMain && lwwages::IsWageLineTable(t) && i < cols.size(); ++i) {
+                if (cols.at(i).compare(QLatin1String("ObjID"), Qt::CaseInsensitive) != 0)
+                    continue;
+                if (const QString closed = lwwages::ClosedMonthRefusal(db, t, QList<qint64>(),
+                                                                       {values.at(i).toLongLong()});
+                    !closed.isEmpty()) {
+                    res.error =
+                        QStringLiteral("表【%1】第%2行：%3\r没有导入任何记录。").arg(t).arg(count + 1).arg(closed);
+                    res.suffixed = 0;
+                    return res;
+                }
             }
             QString why;
             if (!riInsertRow(db, sql, values, codeAt, nameAt, &taken, &res.suffixed, &why)) {

@@ -14,6 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "workflow/WageRules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -208,6 +209,14 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         }
         if (rows.isEmpty())
             return false;
+        // A closed wage month keeps its lines, and takes none from another month.
+        QList<qint64> into;
+        if (field.compare(QLatin1String("ObjID"), Qt::CaseInsensitive) == 0)
+            into << qint64(lwconv::leadingNumber(stored.toString()));
+        if (const QString closed = lwwages::ClosedMonthRefusal(*db, table, ids, into); !closed.isEmpty()) {
+            lw::MsgBox(closed, lw::vbExclamation);
+            return false;
+        }
 
         DbTransaction tx(*db);
         bool ok = tx.ok();

@@ -8,7 +8,9 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "workflow/WageRules.h"
 
 #include <QStringList>
 
@@ -22,13 +24,25 @@ namespace {
 
 const QString kMoveModule = QStringLiteral("mdlGridEx");
 
-// Runs `statement` with each parameter list in one transaction; false (rolled back, reason logged) on the
-// first failure.
-bool moveWriteAll(Quarrydb11 &db, const QString &statement, const QList<QVariantList> &params,
-                  const QString &procedure, const QString &context, QString *why = nullptr)
+// Writes each (OrderNo, ID) of `params` to `table` in one transaction; false (rolled back, reason logged) on
+// the first failure. The lines of a closed wage month keep their order: refused (`refused` set) with the
+// month named.
+bool moveWriteAll(Quarrydb11 &db, const QString &table, const QList<QVariantList> &params, const QString &procedure,
+                  const QString &context, QString *why = nullptr, bool *refused = nullptr)
 {
     if (params.isEmpty())
         return true;
+    QList<qint64> ids;
+    for (const QVariantList &p : params)
+        ids << p.value(1).toLongLong();
+    if (const QString closed = lwwages::ClosedMonthRefusal(db, table, ids); !closed.isEmpty()) {
+        if (why)
+            *why = closed;
+        if (refused)
+            *refused = true;
+        return false;
+    }
+    const QString statement = QStringLiteral("Update %1 Set OrderNo=? Where ID=?").arg(table);
     DbTransaction tx(db);
     bool ok = tx.ok();
     for (const QVariantList &p : params) {
@@ -134,8 +148,11 @@ bool RefreshOrderNo(lw::ui::FlexGrid *grid, int &first, int &last, bool useRowDa
         if (useRowData) {
             if (!db)
                 throw std::runtime_error("没有数据库连接");
-            ok = moveWriteAll(*db, QStringLiteral("Update %1 Set OrderNo=? Where ID=?").arg(table), writes,
-                              QStringLiteral("RefreshOrderNo"), table);
+            QString why;
+            bool refused = false;
+            ok = moveWriteAll(*db, table, writes, QStringLiteral("RefreshOrderNo"), table, &why, &refused);
+            if (refused)
+                lw::MsgBox(QStringLiteral("序号未能更新：") + why, lw::vbExclamation);
         }
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(kMoveModule, QStringLiteral("RefreshOrderNo"), table, QString::fromUtf8(e.what()));
@@ -230,8 +247,7 @@ bool GridGotoPos(lw::ui::FlexGrid *grid, const QString &moveType, const std::sha
     for (int k = 0; k < ids.size(); ++k)
         writes.append({grid->fixedRows() + k, ids[k]});
     mdlSystem::ProgressOn(QStringLiteral("正在进行新的排序，请稍后！"));
-    const bool ok = moveWriteAll(*db, QStringLiteral("Update %1 Set OrderNo=? Where ID=?").arg(table), writes,
-                                 QStringLiteral("GridGotoPos"), QString(), why);
+    const bool ok = moveWriteAll(*db, table, writes, QStringLiteral("GridGotoPos"), QString(), why);
     if (ok) {
         moveRowTo(*grid, moveType);
         for (int i = grid->fixedRows(); orderCol >= 0 && i < grid->rows(); ++i)
@@ -295,8 +311,7 @@ QVariant UpdateOrderByField(lw::ui::FlexGrid *grid, const QString &table, const 
         mdlFile::SaveErrorLog(kMoveModule, QStringLiteral("UpdateOrderByField"), QString(), QString::fromUtf8(e.what()));
         return QVariant();
     }
-    if (!moveWriteAll(*gDbAdo, QStringLiteral("Update %1 Set OrderNo=? Where ID=?").arg(table), writes,
-                      QStringLiteral("UpdateOrderByField"), QString()))
+    if (!moveWriteAll(*gDbAdo, table, writes, QStringLiteral("UpdateOrderByField"), QString()))
         return QVariant();
     return true;
 }

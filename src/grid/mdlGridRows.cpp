@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "workflow/WageRules.h"
 
 #include <QIcon>
 #include <QSet>
@@ -143,6 +144,11 @@ void rowsDeleteFromDb(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> 
         const std::optional<RowsDeletion> d = rowsCheck(*grid, confirmed, skipGuard, strict);
         if (!d)
             return;
+        // A closed wage month keeps its lines.
+        if (const QString closed = lwwages::ClosedMonthRefusal(*db, table, d->ids); !closed.isEmpty()) {
+            lw::MsgBox(closed, lw::vbExclamation);
+            return;
+        }
         QList<std::pair<QString, QVariantList>> statements;
         for (int k = int(d->rows.size()) - 1; k >= 0; --k) {
             if (!childTable.isEmpty())

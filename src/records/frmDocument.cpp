@@ -218,6 +218,7 @@ void frmDocument::InitDisp()
         || tbrTop->actions().first()->property("Key").toString() != QLatin1String("ZCJT"))
         mdlSystem::SetToolBarByMsgID(m.mlngGridType, tbrTop);
     addAssetBusinessButton();
+    addWageMonthButton();
     for (QToolBar *bar : {tbrTop, tbrFind, tbrGroup, tbrPropEx, tbrProp, tbrTab})
         mdlSystem::InitToolBarImage(bar);
     // The photo box belongs to record types whose table keeps photos.

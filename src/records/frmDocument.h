@@ -236,6 +236,12 @@ public:
     // The assets issued to a project (the list of the project picker's choice).
     bool LoadProjectAssets(const QString &projectName);
     void treeGroup_NodeClick(QTreeWidgetItem *node);
+    // The wage list's "工资月份": the payroll wizard's open mode, where months are started, deleted and
+    // opened; the month opened is then listed (ShowGroup). Told why not where the command is missing.
+    void OpenWageMonth();
+    // Reads the group tree again and lists the group `groupId` (a month just started shows up); false when
+    // the tree holds no such group.
+    bool ShowGroup(int groupId);
     // With groupGridTypes on: the group's own record type (or back to the opening one) for the search
     // fields, the list's columns, its sum row and drop-down lists; the rows are the caller's to load. True
     // when the layout was rebuilt.
@@ -365,6 +371,8 @@ private:
     // An asset list (not a picker) gets the drop-down "资产业务" (key "ZCYW") on its top tool bar: 资产清理,
     // then the asset records and the depreciation of its context menu's submenu. Added once.
     void addAssetBusinessButton();
+    // The wage list (not a picker) gets "工资月份" (key "GZMonth") on its top tool bar. Added once.
+    void addWageMonthButton();
     void InitDisp();
     void loadSearchFields();
     void cmbField_Click();

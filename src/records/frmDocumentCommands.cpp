@@ -552,6 +552,8 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
             // Every ticked row decided on its own; what was decided leaves the list or shows its new state.
             mdlDoc::SaveAuthInfoAll(m.mlngAuthState, m.mstrCaption, grdPage, m.mlngGridType, m.mstrTableName);
             LoadRecordList(lwrecords::SqlCondition(), 0);
+        } else if (k == QLatin1String("gzmonth")) {
+            OpenWageMonth();
         } else if (k == QLatin1String("zcjt")) {
             // The monthly depreciation run belongs to the depreciation subsystem, which installs it.
             if (const lwrecords::BrowserOpener run = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"))) {
@@ -564,6 +566,18 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
         }
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("tbrTop_ButtonClick"), key, QString::fromUtf8(e.what()));
+    }
+}
+
+void frmDocument::OpenWageMonth()
+{
+    // The payroll wizard belongs to the workflow subsystem, which installs it.
+    if (const lwrecords::BrowserOpener open = lwrecords::GetBrowserOpener(QStringLiteral("dlgWzdGZ.OpenMonth"))) {
+        lwrecords::OpenerCall call;
+        call.window = this;
+        open(call);
+    } else {
+        mdlSystem::ShowNotProvided(QStringLiteral("工资月份"));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/ToolBarEnd.h"
 #include "records/mdlDocApproval.h"
+#include "workflow/WageRules.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -544,6 +545,26 @@ void frmDocument::addAssetBusinessButton()
     tbrTop->insertAction(before, button);
     if (auto *b = qobject_cast<QToolButton *>(tbrTop->widgetForAction(button)))
         b->setPopupMode(QToolButton::InstantPopup);
+}
+
+void frmDocument::addWageMonthButton()
+{
+    if (!lwwages::IsWageLineTable(m.mstrTableName) || !m.mfrmParent.isEmpty())
+        return;
+    for (QAction *a : tbrTop->actions()) {
+        if (a->property("Key").toString() == QLatin1String("GZMonth"))
+            return;
+    }
+    // Beside the record commands: a clerk starts his month where he keeps its lines.
+    QAction *before = nullptr;
+    for (QAction *a : tbrTop->actions()) {
+        if (a->property("Key").toString() == QLatin1String("First"))
+            before = a;
+    }
+    auto *button = new QAction(QStringLiteral("工资月份"), tbrTop);
+    button->setProperty("Key", QStringLiteral("GZMonth"));
+    button->setToolTip(QStringLiteral("新建、删除或打开一个月的工资表"));
+    tbrTop->insertAction(before, button);
 }
 
 QToolButton *frmDocument::findButton() const

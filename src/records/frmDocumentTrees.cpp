@@ -21,6 +21,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/mdlDocServices.h"
 #include "users/mdlSystemPerm.h"
+#include "workflow/WageRules.h"
 
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
@@ -121,6 +122,26 @@ void frmDocument::treeGroup_NodeClick(QTreeWidgetItem *node)
     LoadRecordList(SqlCondition(), 0);
 }
 
+bool frmDocument::ShowGroup(int groupId)
+{
+    if (!m.mbShowNav || m.mstrTableGroup.isEmpty() || m.mlngHideTreeGroup == 1)
+        return false;
+    bool failed = false;
+    QString filter = groupPermCondition(QStringLiteral("ID"), 1, &failed);
+    if (failed)
+        return false;
+    bool showCode = false;
+    mdlIndex::LoadIndex(treeGroup, mDbAdo, nullptr, 0, showCode, QString(), filter);
+    mdlIndex::ExpandNode(treeGroup);
+    QTreeWidgetItem *node = treeGroup->node(mdlIndex::GroupNodeKey(groupId));
+    if (!node)
+        return false;
+    treeGroup->selectNode(node);
+    m.mCurGroupIndex = -1;
+    treeGroup_NodeClick(node);
+    return true;
+}
+
 bool frmDocument::ChangeGridTypeByGroup(int groupId)
 {
     if (m.mlngGridTypeOrg == 0)
@@ -214,6 +235,20 @@ bool frmDocument::DropRowsOnGroup(FlexGrid *sourceGrid, const QList<int> &rows, 
                        << "top-level groups" << treeGroup->topLevelItemCount();
     if (!sourceGrid || sourceGrid != grdPage || !node || rows.isEmpty())
         return false;
+    if (lwwages::IsWageLineTable(m.mstrTableName) && mDbAdo) {
+        // Wage lines move between months: neither the month they leave nor the one they join may be closed,
+        // which is told before anything else stops the move.
+        QList<int> lineIds;
+        for (int r : rows)
+            if (const int id = docRowId(sourceGrid, r); id > 0)
+                lineIds << id;
+        const int month = mdlIndex::NodeIdOfKey(lw::KeyedTree::key(node));
+        if (const QString closed = lwwages::ClosedMonthRefusal(*mDbAdo, m.mstrTableName, lineIds, {month});
+            !closed.isEmpty()) {
+            lw::MsgBox(closed, lw::vbExclamation);
+            return false;
+        }
+    }
     if (const QString why = dropRefusal(node); !why.isEmpty()) {
         status(why);
         return false;

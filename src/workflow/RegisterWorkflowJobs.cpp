@@ -4,6 +4,8 @@
 #include "records/browser/BrowserCommands.h"
 #include "records/frmDocument.h"
 #include "workflow/dlgWzdGZ.h"
+#include "platform/ui/DialogHub.h"
+#include "users/mdlSystemPerm.h"
 #include "workflow/mdlSystemJobs.h"
 
 #include <stdexcept>
@@ -14,6 +16,8 @@ namespace {
 
 // The record type whose table keeps the asset items.
 constexpr int kItemRecordType = 5120;
+// The payroll wizard's command.
+constexpr int kPayrollWizardCommand = 1308;
 
 frmDocument *jobsBrowser(const lwrecords::OpenerCall &call)
 {
@@ -44,6 +48,18 @@ void registerWorkflowJobs()
         if (!doc)
             return false;
         ProcAutoCalc(doc->GetTableName(), true);
+        return true;
+    });
+    // The wage list's "工资月份": months are started and opened with the payroll wizard's right.
+    lwrecords::SetBrowserOpener(QStringLiteral("dlgWzdGZ.OpenMonth"), [](const lwrecords::OpenerCall &call) {
+        frmDocument *doc = jobsBrowser(call);
+        if (!doc)
+            return false;
+        if (IsNotValidOperMsg(kPayrollWizardCommand, 1))
+            return true;
+        if (const int sheet = dlgWzdGZ::OpenMonth(doc); sheet > 0 && !doc->ShowGroup(sheet))
+            lw::MsgBox(QStringLiteral("工资表已打开，但不在本列表的分组中（可能没有该分组的权限）。"),
+                       lw::vbExclamation);
         return true;
     });
     lwcore::Registry &r = lwcore::Registry::instance();

@@ -35,6 +35,69 @@ QString ClosedSheetText(const WageSheet &sheet)
     return QStringLiteral("工资表【%1】已经结账，不能修改！如需修改，请先在月末处理中反结账。").arg(sheet.name);
 }
 
+bool IsWageLineTable(const QString &table)
+{
+    return table.trimmed().compare(QLatin1String(kWageLineTable), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// Ids bound per statement: well under every engine's limit of parameters.
+constexpr qsizetype kCheckChunk = 400;
+
+// The name of the first closed sheet `sql` + " In (ids)" finds; empty when none. False: the read failed.
+bool firstClosedName(Quarrydb11 &db, const QString &sql, const QList<qint64> &ids, QString *name, QString *why)
+{
+    for (qsizetype i = 0; i < ids.size() && name->isEmpty(); i += kCheckChunk) {
+        const qsizetype n = std::min(kCheckChunk, ids.size() - i);
+        QString marks;
+        QVariantList params;
+        for (qsizetype k = 0; k < n; ++k) {
+            marks += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            params << ids.at(i + k);
+        }
+        const auto rs = db.OpenRsParams(
+            sql + QStringLiteral(" In (") + marks + QStringLiteral(") Order By S.GZYear, S.GZMonth, S.ID"), params);
+        if (!rs) {
+            *why = db.GetLastError();
+            return false;
+        }
+        if (!rs->IsEOF())
+            *name = rs->Fields(0).Text();
+    }
+    return true;
+}
+
+} // namespace
+
+QString ClosedMonthRefusal(Quarrydb11 &db, const QString &table, const QList<qint64> &lineIds,
+                           const QList<qint64> &sheets)
+{
+    if (!IsWageLineTable(table) || (lineIds.isEmpty() && sheets.isEmpty()))
+        return {};
+    // A month counts as closed by the number in IsJZ, as the month-end window sets it.
+    const QString ofLines = QStringLiteral(
+        "Select S.Name From GZ_GZZT As S Inner Join GZ_GZDetail As D On D.ObjID=S.ID "
+        "Where S.IsJZ<>0 And D.ID");
+    const QString ofSheets = QStringLiteral("Select S.Name From GZ_GZZT As S Where S.IsJZ<>0 And S.ID");
+    QString name, why;
+    if (!firstClosedName(db, ofLines, lineIds, &name, &why)
+        || (name.isEmpty() && !firstClosedName(db, ofSheets, sheets, &name, &why)))
+        return QStringLiteral("无法读取工资表是否已经结账，没有修改任何工资：%1").arg(why);
+    if (name.isEmpty())
+        return {};
+    WageSheet sheet;
+    sheet.name = name;
+    sheet.closed = true;
+    return ClosedSheetText(sheet);
+}
+
+QString ClosedMonthRefusal(Quarrydb11 &db, const QString &table, const QList<int> &lineIds, const QList<int> &sheets)
+{
+    return ClosedMonthRefusal(db, table, QList<qint64>(lineIds.cbegin(), lineIds.cend()),
+                              QList<qint64>(sheets.cbegin(), sheets.cend()));
+}
+
 QString FullDaysRefusal(const QString &typed, int monthDays)
 {
     const QString t = typed.trimmed();

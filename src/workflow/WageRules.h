@@ -32,6 +32,19 @@ std::optional<WageSheet> ReadWageSheet(Quarrydb11 &db, int sheetId, QString *why
 // What the user reads when a closed month would be changed.
 QString ClosedSheetText(const WageSheet &sheet);
 
+// Whether `table` holds the wage lines.
+bool IsWageLineTable(const QString &table);
+
+// The one check of every path that adds, changes, moves or deletes wage lines (the entry form aside, which
+// reads its sheet itself): `lineIds` are stored lines of `table` to be changed, moved or deleted, `sheets`
+// the sheets lines are put into or taken out of. Empty when `table` holds no wage lines or every month
+// concerned is open; else the refusal naming the first closed month. A read that fails refuses as well and
+// says why: nothing is changed on a guess.
+QString ClosedMonthRefusal(Quarrydb11 &db, const QString &table, const QList<qint64> &lineIds,
+                           const QList<qint64> &sheets = {});
+QString ClosedMonthRefusal(Quarrydb11 &db, const QString &table, const QList<int> &lineIds,
+                           const QList<int> &sheets = {});
+
 // The refusal of `typed` days of full attendance on a sheet of `monthDays` days; empty when allowed (an
 // empty text clears the count).
 QString FullDaysRefusal(const QString &typed, int monthDays);

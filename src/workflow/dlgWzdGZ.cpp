@@ -193,6 +193,15 @@ QString dlgWzdGZ::OpenFromRequest(const lwcore::WindowRequest &request)
     return failure;
 }
 
+int dlgWzdGZ::OpenMonth(QWidget *owner)
+{
+    dlgWzdGZ d(owner);
+    d.Init(0);
+    d.Form_Load();
+    d.exec();
+    return d.ModalResult == 1 ? d.mlngGZZTID : 0;
+}
+
 void dlgWzdGZ::Init(int mode)
 {
     m_mode = mode;
@@ -315,10 +324,21 @@ bool dlgWzdGZ::ProcOpenFile()
     }
     const int staffCount = lwconv::leadingLongOrZero(staff->Fields(0).Text());
     const int lineCount = lwconv::leadingLongOrZero(lines->Fields(0).Text());
-    if (lineCount < staffCount
-        && lw::MsgBox(QStringLiteral("帐套的员工数[%1]大于工资表的员工数[%2]，是否把那些员工加入到工资表中？").arg(staffCount).arg(lineCount),
+    // A closed month opens as it is: it takes no staff until it is reopened.
+    QString readWhy;
+    const std::optional<lwwages::WageSheet> sheet = lwwages::ReadWageSheet(*gDbAdo, sheetId, &readWhy);
+    if (!sheet) {
+        lw::MsgBox(QStringLiteral("工资表未能打开：")
+                       + (readWhy.isEmpty() ? QStringLiteral("工资表已被删除") : readWhy),
+                   lw::vbExclamation);
+        return false;
+    }
+    if (lineCount < staffCount && !sheet->closed
+        && lw::MsgBox(QStringLiteral("帐套的员工数[%1]大于工资表的员工数[%2]，是否把那些员工加入到工资表中？")
+                          .arg(staffCount)
+                          .arg(lineCount),
                       lw::vbYesNo | lw::vbQuestion)
-               == lw::vbYes) {
+            == lw::vbYes) {
         QString why;
         if (!topUpStaff(sheetId, mlngZTID, staffCount - lineCount, &why)) {
             lw::MsgBox(QStringLiteral("员工未能加入工资表：") + why, lw::vbExclamation);
@@ -354,6 +374,7 @@ bool dlgWzdGZ::topUpStaff(int sheetId, int setId, int missing, QString *why)
             ok = first > 0;
             for (int i = 0; ok && i < emps.size(); ++i)
                 ok = gDbAdo->ExecParams(insert, {first + i, sheetId, emps[i]});
+            ok = ok && completeLines(sheetId, setId, first, &last);
         }
         ok = ok && tx.commit();
     }
@@ -453,6 +474,11 @@ bool dlgWzdGZ::InitGZZTInfo(int sheetId, int setId, QString *why)
 {
     if (!gDbAdo)
         return wzdFail(why, QStringLiteral("没有打开的帐套"));
+    // A closed month keeps its lines.
+    if (const QString closed = lwwages::ClosedMonthRefusal(*gDbAdo, QLatin1String(lwwages::kWageLineTable),
+                                                           QList<int>(), {sheetId});
+        !closed.isEmpty())
+        return wzdFail(why, closed);
     const QString staffSql = QStringLiteral("Select EmpID From GZ_ZTRYB Where ZTID=? Order By ID");
     const QString insert = QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID) Values (?, ?, ?)");
     const QString dftSql = QStringLiteral("Select ID From GZ_GZZT Where ZTID=? And IsDft=1 And ID<>? Order By ID");
@@ -469,9 +495,10 @@ bool dlgWzdGZ::InitGZZTInfo(int sheetId, int setId, QString *why)
             for (; rs && !rs->IsEOF(); rs->MoveNext())
                 emps << lwconv::leadingLongOrZero(rs->Fields(0).Text());
         }
+        qint64 first = 0;
         if (ok && !emps.isEmpty()) {
             last = insert;
-            const qint64 first = gDbAdo->NextId(QStringLiteral("GZ_GZDetail"), QStringLiteral("ID"), int(emps.size()));
+            first = gDbAdo->NextId(QStringLiteral("GZ_GZDetail"), QStringLiteral("ID"), int(emps.size()));
             ok = first > 0;
             for (int i = 0; ok && i < emps.size(); ++i)
                 ok = gDbAdo->ExecParams(insert, {first + i, sheetId, emps[i]});
@@ -502,6 +529,7 @@ bool dlgWzdGZ::InitGZZTInfo(int sheetId, int setId, QString *why)
                 ok = gDbAdo->ExecParams(last, {sheetId, dft});
             }
         }
+        ok = ok && (emps.isEmpty() || completeLines(sheetId, setId, first, &last));
         ok = ok && tx.commit();
     }
     if (!ok) {
@@ -509,6 +537,54 @@ bool dlgWzdGZ::InitGZZTInfo(int sheetId, int setId, QString *why)
         wzdLog(QStringLiteral("InitGZZTInfo"), last, reason);
         return wzdFail(why, reason);
     }
+    return true;
+}
+
+bool dlgWzdGZ::completeLines(int sheetId, int setId, qint64 fromId, QString *last)
+{
+    *last = QStringLiteral("Select GZDate, GZYear, GZMonth, GZDays, QQDays From GZ_GZZT Where ID=?");
+    const auto sheet = gDbAdo->OpenRsParams(*last, {sheetId});
+    if (!sheet)
+        return false;
+    if (!sheet->IsEOF()) {
+        const int year = lwconv::leadingLongOrZero(sheet->Fields(1).Text());
+        const int month = lwconv::leadingLongOrZero(sheet->Fields(2).Text());
+        *last = QStringLiteral(
+            "Update GZ_GZDetail Set ZTID=?, GZDate=?, GZYear=?, GZMonth=?, GZYearMonth=?, GZDays=?, QQDays=?, "
+            "IsJZ=0, IsDft=0 Where ObjID=? And ID>=?");
+        if (!gDbAdo->ExecParams(*last,
+                                {setId, sheet->Fields(0).Value(), year, month, year * 100 + month,
+                                 sheet->Fields(3).Value(), sheet->Fields(4).Value(), sheetId, fromId}))
+            return false;
+    }
+    // The list shows each line under its employee's code, name and department as they are when the month starts.
+    const auto employee = [](const char *column) {
+        return QStringLiteral("(Select E.%1 From RS_Employee As E Where E.ID=GZ_GZDetail.EmpID)")
+            .arg(QLatin1String(column));
+    };
+    *last = QStringLiteral("Update GZ_GZDetail Set EmpCode=%1, EmpMan=%2, Department=%3 Where ObjID=? And ID>=?")
+                .arg(employee("Code"), employee("Name"), employee("DepartMent"));
+    if (!gDbAdo->ExecParams(*last, {sheetId, fromId}))
+        return false;
+    QString why;
+    const auto items = lwwages::ReadWageItems(*gDbAdo, setId, &why);
+    if (!items)
+        return false;
+    *last = QStringLiteral("Select * From GZ_GZDetail Where ObjID=? And ID>=?");
+    const auto lines = gDbAdo->OpenRsParams(*last, {sheetId, fromId});
+    if (!lines)
+        return false;
+    QList<QVariantList> totals;
+    for (; !lines->IsEOF(); lines->MoveNext()) {
+        const lwwages::WageTotals t = lwwages::ComputeWageTotals(*items, [&lines](const QString &code) {
+            return lines->HasField(code) ? lwconv::leadingNumber(lines->Value(code).toString()) : 0.0;
+        });
+        totals.append({t.gross, t.deductions, t.net, lines->Value(QStringLiteral("ID"))});
+    }
+    *last = QStringLiteral("Update GZ_GZDetail Set YFGZ=?, Sum=?, SJ=? Where ID=?");
+    for (const QVariantList &t : std::as_const(totals))
+        if (!gDbAdo->ExecParams(*last, t))
+            return false;
     return true;
 }
 
@@ -523,11 +599,21 @@ bool dlgWzdGZ::deleteSheets()
     // The current row counts as chosen when nothing else is.
     if (grdPage->selectedRows() == 0)
         grdPage->setIsSelected(grdPage->row(), true);
+    const int idCol = grdPage->colIndex(u"ID");
+    // A closed month is told before the question (the unit of work below checks again).
+    QList<int> chosen;
+    for (int i = 0; i < grdPage->selectedRows(); ++i)
+        chosen << lwconv::leadingLongOrZero(grdPage->textMatrix(grdPage->selectedRow(i), idCol));
+    if (const QString closed = lwwages::ClosedMonthRefusal(*gDbAdo, QLatin1String(lwwages::kWageLineTable),
+                                                           QList<int>(), chosen);
+        !closed.isEmpty()) {
+        lw::MsgBox(closed, lw::vbExclamation);
+        return false;
+    }
     QString caption;
     QList<int> rows;
     if (!mdlGridEx::ShowDelMsg(grdPage, caption, 0, rows))
         return false;
-    const int idCol = grdPage->colIndex(u"ID");
     QList<int> ids;
     for (int r : rows)
         if (const int id = lwconv::leadingLongOrZero(grdPage->textMatrix(r, idCol)); id > 0)
@@ -538,6 +624,15 @@ bool dlgWzdGZ::deleteSheets()
     {
         DbTransaction tx(*gDbAdo);
         ok = tx.ok();
+        // A closed month and its lines stay: nothing of the chosen sheets is deleted.
+        if (const QString closed = ok
+                ? lwwages::ClosedMonthRefusal(*gDbAdo, QLatin1String(lwwages::kWageLineTable), QList<int>(), ids)
+                : QString();
+            !closed.isEmpty()) {
+            tx.rollback();
+            lw::MsgBox(closed, lw::vbExclamation);
+            return false;
+        }
         for (int i = 0; ok && i < ids.size(); ++i)
             ok = gDbAdo->ExecParams(lines, {ids[i]}) && gDbAdo->ExecParams(sheets, {ids[i]});
         ok = ok && tx.commit();

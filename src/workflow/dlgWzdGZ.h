@@ -44,6 +44,9 @@ public:
     // The command dispatcher's opener: runs the set-up calls ("Init") on the shared instance and shows it,
     // modal or modeless as asked. The failure text of an unknown call, empty when none.
     static QString OpenFromRequest(const lwcore::WindowRequest &request);
+    // The open mode for the wage list: shown modally over `owner` on its own instance (the month-end
+    // window may stay open beside it); the sheet the user opened, 0 when he opened none.
+    static int OpenMonth(QWidget *owner);
 
     // Results of open mode.
     int ModalResult = 0;
@@ -92,6 +95,9 @@ private:
     int currentSheetId() const;
     void reloadKeepingSheet(int sheetId);
     bool topUpStaff(int sheetId, int setId, int missing, QString *why);
+    // The new lines of the sheet (ID from `fromId`) take the sheet's set and period, their employee's code,
+    // name and department, and the gross, deductions and net of their amounts; in the caller's unit of work.
+    bool completeLines(int sheetId, int setId, qint64 fromId, QString *last);
 
     int m_mode = 0;
     bool m_loaded = false;

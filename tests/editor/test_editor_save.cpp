@@ -1004,7 +1004,8 @@ TEST(DemoWageLine, ClosedMonthsAreReadOnlyAndTotalsFollowTheItems)
     const QStringList juneBefore = cells(june);
     ASSERT_EQ(juneBefore.size(), 6);
     const auto money = [](double v) { return QString::number(v, 'f', 2); };
-    const double jj = juneBefore[0].toDouble(), gross = juneBefore[3].toDouble(), deductions = juneBefore[4].toDouble();
+    const double jj = juneBefore[0].toDouble(), kk = juneBefore[1].toDouble(), gross = juneBefore[3].toDouble(),
+                 deductions = juneBefore[4].toDouble();
 
     const struct {
         const char *name;
@@ -1019,8 +1020,16 @@ TEST(DemoWageLine, ClosedMonthsAreReadOnlyAndTotalsFollowTheItems)
          "工资表【2026年4月】已经结账，不能修改！如需修改，请先在月末处理中反结账。", row(april), QString()},
         {"a bonus raised by 100", june, "JJ", money(jj + 100), nullptr,
          QStringList{money(jj + 100), juneBefore[1], juneBefore[2], money(gross + 100), money(deductions),
-                     money(gross + 100 - deductions)}.join(QLatin1Char('|')),
+                     money(gross + 100 - deductions)}
+             .join(QLatin1Char('|')),
          QStringList{money(gross + 100), money(deductions), money(gross + 100 - deductions)}.join(QLatin1Char('|'))},
+        // 扣款 stands below 应发工资 in the set's items: it is deducted, not earned.
+        {"a deduction raised by 50", june, "KK", money(kk + 50), nullptr,
+         QStringList{money(jj + 100), money(kk + 50), juneBefore[2], money(gross + 100), money(deductions + 50),
+                     money(gross + 100 - deductions - 50)}
+             .join(QLatin1Char('|')),
+         QStringList{money(gross + 100), money(deductions + 50), money(gross + 100 - deductions - 50)}.join(
+             QLatin1Char('|'))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

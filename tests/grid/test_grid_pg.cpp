@@ -13,6 +13,7 @@
 #include "grid/mdlGridSpecialCols.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Recordset.h"
+#include "records/commands/mdlRptDelete.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgTemplate.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -201,6 +202,31 @@ TEST_F(GridPg, BatchEditOfSelectedRows)
         EXPECT_EQ(stored(c.column), QString::fromLatin1(c.expected));
     }
     mdlGridEx::BatchEditDialog() = saved;
+}
+
+// A record deleted from a list renumbers the records below it in the same unit of work, on the server too
+// (the new places are bound as integers there).
+TEST_F(GridPg, ADeleteFromAListRenumbersTheRowsBelow)
+{
+    auto cfg = std::make_shared<Quarrydb11>();
+    cfg->SetDbType(0);
+    cfg->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(cfg->OpenDb());
+    const auto savedSys = gDbSys;
+    gDbSys = cfg;
+    FlexGrid g;
+    load(g);
+    g.setRow(g.fixedRows());
+    g.setRowSel(g.fixedRows());
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbYes);
+        EXPECT_EQ(mdlRpt::ObjectDel(0, 0, &g, QStringLiteral("T_Ord"), false, nullptr, QString()), 1);
+        EXPECT_EQ(box.count(), 1) << (box.count() ? box.last().text.toStdString() : std::string());
+    }
+    EXPECT_EQ(stored(), QStringLiteral("bac"));
+    EXPECT_EQ(stored("OrderNo"), QStringLiteral("123"));
+    gDbSys = savedSys;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/dialog/dlgCustomer.h"
+#include "records/editor/RegisterRecordEditor.h"
+#include "records/editor/mdlRptRecords.h"
 #include "records/frmDocument.h"
 #include "shell/Subsystems.h"
 #include "shell/mdlNav.h"
@@ -244,6 +246,47 @@ TEST_F(RecordKindsDemo, TheUsersListNamesEachUsersPermissionGroup)
     w.grdPage->sort(col, false);
     for (int r = first + 1; r < w.grdPage->rows(); ++r)
         EXPECT_GE(w.grdPage->textMatrix(r - 1, col).toInt(), w.grdPage->textMatrix(r, col).toInt());
+}
+
+// A contract's payment plan is kept in its tab 收付计划, after the receipts and payments: the tab lists the
+// contract's plans, and its 增加 opens the plan's entry screen for that contract.
+TEST_F(RecordKindsDemo, AContractsPaymentPlansHaveATabThatListsAndAddsThem)
+{
+    mdlSystem::registerRecordEditor();
+    std::unique_ptr<frmDocument> w(frmDocument::Open(4));
+    ASSERT_TRUE(w);
+    int tab = -1;
+    for (int i = 0; i < w->mColProp.size(); ++i)
+        if (w->mColProp[i].TableName.compare(QLatin1String("HT_SFJH"), Qt::CaseInsensitive) == 0)
+            tab = i;
+    ASSERT_GE(tab, 0);
+    EXPECT_EQ(w->mColProp[tab].TabCaption, QStringLiteral("收付计划"));
+    const int contract = value(QStringLiteral("Select Min(ObjID) From HT_SFJH")).toInt();
+    ASSERT_GT(contract, 0);
+    w->treeGroup_NodeClick(w->treeGroup->topLevelItem(0));
+    const int row = w->grdPage->findRow(QString::number(contract), w->grdPage->fixedRows(),
+                                        w->grdPage->colIndex(u"ID"));
+    ASSERT_GE(row, w->grdPage->fixedRows());
+    w->grdPage->setRow(row);
+    w->state().mlngCurID = contract;
+    w->state().mcurPropPage = tab;
+    w->LoadProp(tab, contract, true);
+    EXPECT_EQ(QString::number(w->grdProp->rows() - w->grdProp->fixedRows()),
+              value(QStringLiteral("Select Count(*) From HT_SFJH Where ObjID=?"), {contract}));
+    for (const char16_t *key : {u"Code", u"SFKName", u"YSDate", u"YSMoney", u"YiShouMoney", u"WSFMoney"})
+        EXPECT_GE(w->grdProp->colIndex(key), 0) << QString::fromUtf16(key).toStdString();
+
+    QList<mdlRpt::EditorOpening> openings;
+    mdlRpt::SetEditorRunnerForTests([&](mdlRpt::EditorOpening &o) {
+        openings << o;
+        return 0;
+    });
+    w->ProcProp(2);
+    mdlRpt::SetEditorRunnerForTests({});
+    ASSERT_EQ(openings.size(), 1);
+    EXPECT_EQ(openings[0].operType, 2);
+    EXPECT_EQ(openings[0].gridType, 4405);
+    EXPECT_EQ(openings[0].parentId, contract);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "records/mdlDocRecords.h"
 #include "records/rollups/RollUps.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 
@@ -163,6 +164,38 @@ TEST_F(DemoRollUps, EveryBranchOverTheDemoSetChangesNoRow)
 
     for (const QString &t : all) {
         EXPECT_EQ(differences(t, before[t], snapshot(*demo, t)), std::string());
+    }
+}
+
+// A payment plan saved from the contract's tab takes what its receipts (those of its name) brought in: a plan
+// of a name already received shows the rest still to come, a new name its whole amount.
+TEST_F(DemoRollUps, ASavedPaymentPlanShowsWhatIsReceivedAndWhatIsToCome)
+{
+    const struct {
+        const char *name;
+        int id;
+        const char *plan;
+        double amount;
+        const char *stored; // YiShouMoney|WSFMoney after the save
+    } cases[] = {
+        {"a name with receipts", 901, "第2期", 250000, "200500.00|49500.00"},
+        {"a name without receipts", 902, "第9期", 30000, "0.00|30000.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(demo->ExecParams(
+            QStringLiteral("Insert Into HT_SFJH (ID, ObjID, Code, SFKName, YSMoney, YSDate) Values (?, 7, ?, ?, ?, ?)"),
+            {c.id, QStringLiteral("JH%1").arg(c.id), QString::fromUtf8(c.plan), c.amount, QDate(2026, 9, 30)}))
+            << demo->GetLastError().toStdString();
+        QString why;
+        ASSERT_TRUE(mdlRpt::UpdateRelDataByTable({QStringLiteral("HT_SFJH"), 7, c.id, 0}, &why)) << why.toStdString();
+        const auto rs = demo->OpenRsParams(QStringLiteral("Select YiShouMoney, WSFMoney From HT_SFJH Where ID=?"),
+                                           {c.id});
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        EXPECT_EQ(QStringLiteral("%1|%2")
+                      .arg(rs->Fields(0).Value().toDouble(), 0, 'f', 2)
+                      .arg(rs->Fields(1).Value().toDouble(), 0, 'f', 2),
+                  QString::fromLatin1(c.stored));
     }
 }
 

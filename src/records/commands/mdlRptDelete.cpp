@@ -17,6 +17,7 @@
 #include "records/editor/mdlRptRecords.h"
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
+#include "workflow/WageRules.h"
 
 #include <QHash>
 #include <QSet>
@@ -148,6 +149,16 @@ bool delRun(Quarrydb11 &db, int gridType, const QString &table, const QList<DelR
     };
     if (!tx.ok())
         return fail();
+    // A closed wage month keeps its lines: the lines themselves, or those that go with a deleted sheet.
+    QString closed = lwwages::ClosedMonthRefusal(db, table, ids);
+    for (const mdlRpt::RelDelete &rel : plan.rel)
+        if (closed.isEmpty() && rel.relKey.compare(QLatin1String("ObjID"), Qt::CaseInsensitive) == 0)
+            closed = lwwages::ClosedMonthRefusal(db, rel.table, QList<int>(), ids);
+    if (!closed.isEmpty()) {
+        *why = closed;
+        tx.rollback();
+        return false;
+    }
     // Bill lines of bill tabs first: they are found through the tab rows deleted below.
     for (const auto &[lines, tabTable] : plan.tabLines)
         if (!delRunChunked(db, QStringLiteral("Delete From %1 Where BillCode In (Select Code From %2 Where ObjID")
@@ -205,7 +216,8 @@ bool delRun(Quarrydb11 &db, int gridType, const QString &table, const QList<DelR
             QString cases;
             QVariantList params;
             for (qsizetype k = 0; k < n; ++k) {
-                cases += QStringLiteral(" When ? Then ?");
+                // Typed: the server takes an untyped parameter of a Case as text, which OrderNo refuses.
+                cases += QStringLiteral(" When ? Then Cast(? As Integer)");
                 params << places[i + k].first << places[i + k].second;
             }
             for (qsizetype k = 0; k < n; ++k)
@@ -416,6 +428,17 @@ int ObjectDel(int gridType, int msgId, lw::ui::FlexGrid *grid, const QString &ta
     }
     if (!IsCanEditSelObjects(msgId, grid, table))
         return 0;
+    if (lwwages::IsWageLineTable(table)) {
+        // Told before the question: a closed month's lines stay (the unit of work checks again).
+        QList<int> chosen;
+        for (int i = 0; i < grid->selectedRows(); ++i)
+            if (const int r = grid->selectedRow(i); r >= grid->fixedRows())
+                chosen << delCellId(*grid, r, idCol);
+        if (const QString closed = lwwages::ClosedMonthRefusal(*gDbAdo, table, chosen); !closed.isEmpty()) {
+            lw::MsgBox(closed, lw::vbExclamation, mdlSoftParm::AppTitle());
+            return 0;
+        }
+    }
     // Planned before the question: a relation row naming what does not exist refuses the delete up front.
     DelPlan plan;
     QString why;

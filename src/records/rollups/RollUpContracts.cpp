@@ -69,7 +69,9 @@ bool rollSettlement(const mdlRpt::RollUpContext &ctx, QString *why)
     return settle(roll, ctx.objId, ctx.table, latest ? lwrollup::fieldText(*latest, QStringLiteral("GCJSQK")) : QString());
 }
 
-// A planned instalment hands its amount to the receipts of the same name.
+// A planned instalment hands its amount to the receipts of the same name, and takes from them what has been
+// received of it and what is still to come, as a receipt's save gives them: a plan just added shows its whole
+// amount still to come, a changed amount its new rest.
 bool rollPlannedInstalment(const mdlRpt::RollUpContext &ctx, QString *why)
 {
     Roll roll(QStringLiteral("HT_SFJH"), why);
@@ -78,8 +80,16 @@ bool rollPlannedInstalment(const mdlRpt::RollUpContext &ctx, QString *why)
     auto rs = roll.open(QStringLiteral("Select SFKName, YSMoney From %1 Where ID=?").arg(ctx.table), {ctx.recordId});
     if (!rs || rs->IsEOF())
         return true;
-    return roll.run(QStringLiteral("Update HT_SFB Set YSMoney=? Where SFKName=? And ObjID=?"),
-                    {lwrollup::fieldNumber(*rs, QStringLiteral("YSMoney")), lwrollup::fieldText(*rs, QStringLiteral("SFKName")), ctx.objId});
+    const QString name = lwrollup::fieldText(*rs, QStringLiteral("SFKName"));
+    if (!roll.run(QStringLiteral("Update HT_SFB Set YSMoney=? Where SFKName=? And ObjID=?"),
+                  {lwrollup::fieldNumber(*rs, QStringLiteral("YSMoney")), name, ctx.objId}))
+        return false;
+    const std::optional<double> got = roll.number(
+        QStringLiteral("Select Sum(SSMoney) From HT_SFB Where SFKName=? And ObjID=?"), {name, ctx.objId});
+    if (!got)
+        return false;
+    return roll.run(QStringLiteral("Update HT_SFJH Set YiShouMoney=?, WSFMoney=YSMoney-? Where ID=?"),
+                    {*got, *got, ctx.recordId});
 }
 
 bool costThenProfit(const mdlRpt::RollUpContext &ctx, QString *why, const QString &table, const QString &column)
