@@ -379,13 +379,15 @@ inline void CardValueScenario()
         {"started in 1899", "BeginDate", QStringLiteral("1899-12-31"), "【启用日期】必须在 1900-01-01 到"},
         {"started in 2099", "BeginDate", QStringLiteral("2099-01-01"), "【启用日期】必须在 1900-01-01 到"},
         {"started a year ahead", "BeginDate", nextYear, ""},
+        {"started before its purchase", "BeginDate", QStringLiteral("2025-12-01"), "【启用日期】“2025-12-01”不能早于购置日期“2026-01-05”"},
+        {"bought after its start", "BuyDate", QStringLiteral("2026-02-01"), "【启用日期】“2026-01-05”不能早于购置日期“2026-02-01”"},
         {"started today", "BeginDate", today, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         scenarioExec(QStringLiteral("Update EquipMent Set OriginValue=5000, JRate=5, EndValue=250, UseYears=5, "
-                                    "BeginDate='2026-01-05' Where ID=31"));
-        const QString before = storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate");
+                                    "BeginDate='2026-01-05', BuyDate='2026-01-05' Where ID=31"));
+        const QString before = storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate, BuyDate");
         lw::ScriptedMsgBox hub;
         auto d = openCard31();
         lwfields::ControlItem *item = d->mCtrlItems->GetItem(QString::fromLatin1(c.field));
@@ -400,8 +402,71 @@ inline void CardValueScenario()
         if (refused) {
             ASSERT_GE(hub.count(), 1);
             EXPECT_TRUE(hub.last().text.contains(QString::fromUtf8(c.message))) << hub.last().text.toStdString();
-            EXPECT_EQ(storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate"), before);
+            EXPECT_EQ(storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate, BuyDate"), before);
         }
+        hub.verifyAllUsed();
+    }
+}
+
+// A new card, and one made like a stored card (类似), is held to every rule of the card form: nothing it
+// shows counts as already stored, so a life of 0 years is refused as on a stored card, and so is a start
+// date before the purchase date, naming both.
+inline void NewCardValueScenario()
+{
+    struct Case {
+        const char *name;
+        int operType; // 2 new, 8 made like card 31
+        const char *years;
+        const char *buy;
+        const char *begin;
+        const char *message; // empty: saved
+    } cases[] = {
+        {"new: no life", 2, "0", "2026-01-05", "2026-01-05", "【使用年限】必须在 1 到 100 年之间，“0”不在此范围内"},
+        {"new: started before its purchase", 2, "5", "2026-12-14", "2000-01-01", "【启用日期】“2000-01-01”不能早于购置日期“2026-12-14”"},
+        {"new: five years, started when bought", 2, "5", "2026-01-05", "2026-01-05", ""},
+        {"like another: no life", 8, "0", "2026-01-05", "2026-01-05", "【使用年限】必须在 1 到 100 年之间，“0”不在此范围内"},
+        {"like another: five years", 8, "5", "2026-01-05", "2026-02-01", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = scenarioValue(QStringLiteral("Select Count(*) From EquipMent"));
+        lw::ScriptedMsgBox hub;
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(c.operType, 5101, 0, nullptr,
+                gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID=%1 Order By ID").arg(c.operType == 8 ? 31 : -1)),
+                QString(), nullptr, QStringLiteral("Equip_Group"), 0);
+        ASSERT_TRUE(d->Open());
+        const auto set = [&d](const char *field, const QString &text) {
+            lwfields::ControlItem *item = d->mCtrlItems->GetItem(QString::fromLatin1(field));
+            ASSERT_NE(item, nullptr) << field;
+            item->SetText(text);
+        };
+        set("Code", QStringLiteral("NEW-%1").arg(c.operType));
+        set("Name", QStringLiteral("新卡片"));
+        set("UseDepartMent", QStringLiteral("技术部"));
+        set("UseState", QStringLiteral("完好"));
+        set("Amount", QStringLiteral("1"));
+        set("Price", QStringLiteral("5000"));
+        set("OriginValue", QStringLiteral("5000"));
+        set("EndValue", QStringLiteral("250"));
+        set("JRate", QStringLiteral("5"));
+        set("ZJMethod", QStringLiteral("平均年限法"));
+        set("UseYears", QString::fromLatin1(c.years));
+        set("BuyDate", QString::fromLatin1(c.buy));
+        set("BeginDate", QString::fromLatin1(c.begin));
+        const bool refused = *c.message != 0;
+        answerCardSave(hub, refused);
+        EXPECT_EQ(d->ProcSave(false), !refused);
+        if (refused) {
+            ASSERT_GE(hub.count(), 1);
+            EXPECT_TRUE(hub.last().text.contains(QString::fromUtf8(c.message))) << hub.last().text.toStdString();
+            EXPECT_EQ(scenarioValue(QStringLiteral("Select Count(*) From EquipMent")), before);
+        } else {
+            EXPECT_EQ(scenarioRow(QStringLiteral("Select UseYears, Substr(BeginDate, 1, 10) From EquipMent Where Code='NEW-%1'").arg(c.operType)),
+                      QStringLiteral("%1|%2").arg(QString::fromLatin1(c.years), QString::fromLatin1(c.begin)));
+        }
+        d->CancelEdit();
+        scenarioExec(QStringLiteral("Delete From EquipMent Where Code Like 'NEW-%'"));
         hub.verifyAllUsed();
     }
 }

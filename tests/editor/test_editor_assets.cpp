@@ -204,6 +204,11 @@ TEST_F(CardEntry, ValuesTheDepreciationCannotWorkWithAreRefused)
     lwtest::CardValueScenario();
 }
 
+TEST_F(CardEntry, ANewCardIsHeldToEveryValueRule)
+{
+    lwtest::NewCardValueScenario();
+}
+
 TEST_F(CardEntry, ACardScrappedWhileItsFormWasOpenIsNotChanged)
 {
     lwtest::CardScrappedMeanwhileScenario();
