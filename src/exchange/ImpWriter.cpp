@@ -652,6 +652,20 @@ QString iwCardRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &sha
         .arg(grid->textMatrix(0, cell.col), cell.text, breach->rule);
 }
 
+// Cards go into a real category: the group the dialog files new cards in may not be the category tree's
+// root (CardCategoryProblem, as the card form's save checks it). Empty when the run may go on.
+QString iwCategoryRefusal(Quarrydb11 &db, const ImportTarget &target, const ImportOptions &options)
+{
+    if (options.merge || options.autoGroup || options.treeMode
+        || target.table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0)
+        return QString();
+    bool failed = false;
+    const QString problem = lweditor::CardCategoryProblem(db, target.groupId, &failed);
+    if (problem.isEmpty() || failed)
+        return problem;
+    return problem + QStringLiteral("。请在“分组”中选定一个资产类别后再导入，没有导入任何记录。");
+}
+
 const QString kDefaultDateHint = QStringLiteral("（勾选“日期为空时默认为当前日期”可按当前日期导入）");
 
 // Why the entry form would refuse the row: a required field left empty (a required date: also one whose
@@ -758,6 +772,11 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
     if (!grid || !setupRun(db, grid, target.table, &s, &out.error))
         return out;
     const TableShape &shape = s.shape;
+    if (forRecords) {
+        out.error = iwCategoryRefusal(db, target, options);
+        if (!out.error.isEmpty())
+            return out;
+    }
     // New records repeat no code (nor a unique name) of the list or of the rows before them.
     const bool duplicates = forRecords && !options.merge && (s.codeCol >= 0 || s.nameCol >= 0);
     s.uniqueName = target.uniqueName;
@@ -1026,11 +1045,19 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                                    "当勾选了【自动匹配分组】选项时候，必须设置分组列,如果没有勾选，请取消【自动匹配分组】的勾选！");
         return res;
     }
+    res.error = iwCategoryRefusal(db, target, options);
+    if (!res.error.isEmpty())
+        return res;
     QHash<QString, qint64> groupByName;
     if (options.autoGroup && groups) {
-        for (const clsCalcParm &g : groups->Items())
-            if (!groupByName.contains(g.name))
-                groupByName.insert(g.name, qint64(lwconv::leadingNumber(g.Key)));
+        const bool cards = target.table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
+        for (const clsCalcParm &g : groups->Items()) {
+            const qint64 id = qint64(lwconv::leadingNumber(g.Key));
+            // A card naming the category tree's root has no category (counted as a group name not found).
+            if (groupByName.contains(g.name) || (cards && !lweditor::CardCategoryProblem(db, id).isEmpty()))
+                continue;
+            groupByName.insert(g.name, id);
+        }
     }
     s.uniqueName = target.uniqueName;
     if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))

@@ -471,6 +471,82 @@ inline void NewCardValueScenario()
     }
 }
 
+// A card is filed in a real category: a new card added with the category tree on its root ("所有") is
+// refused naming it, whether the root comes from the tree (the shipped form has no category box) or is
+// chosen in a category box; a category below the root is saved.
+inline void NewCardCategoryScenario()
+{
+    const int root = scenarioValue(QStringLiteral("Select Min(ID) From Equip_Group Where ParentID=0")).toInt();
+    ASSERT_GT(root, 0);
+    scenarioExec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name, OrderNo) Values (61, %1, '61', '机床', 61)").arg(root));
+    struct Case {
+        const char *name;
+        int openedOn;  // the tree's node the list had open
+        int chosen;    // with a category box: the category chosen in it (0: no box)
+        const char *message; // empty: saved
+        int stored;    // GroupID saved
+    } cases[] = {
+        {"the tree on its root", root, 0, "【资产类别】“所有”是全部资产类别的总称，不是一个资产类别", 0},
+        {"the tree on a category", 61, 0, "", 61},
+        {"the root chosen in the box", 61, root, "【资产类别】“所有”是全部资产类别的总称", 0},
+        {"a category chosen in the box, opened on the root", root, 61, "", 61},
+    };
+    bool boxAdded = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.chosen > 0 && !boxAdded) {
+            // The card form given a category box (a list of the category table).
+            ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral(
+                "Insert Into DBTblField (ID, ObjID, GridType, Row, Col, RowCount, ColCount, Title, Field, Code, Style, DataType, "
+                "[NotNull]) Values (990061, 5101, 5101, 30, 2, 1, 1, '资产类别', '@GroupID', 'GroupID', 1, 0, 0)")))
+                << gDbSys->GetLastError().toStdString();
+            boxAdded = true;
+        }
+        lw::ScriptedMsgBox hub;
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(2, 5101, c.openedOn, nullptr, gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID= -1 Order By ID")), QString(),
+                nullptr, QStringLiteral("Equip_Group"), 0);
+        ASSERT_TRUE(d->Open());
+        const auto set = [&d](const char *field, const QString &text) {
+            lwfields::ControlItem *item = d->mCtrlItems->GetItem(QString::fromLatin1(field));
+            ASSERT_NE(item, nullptr) << field;
+            item->SetText(text);
+        };
+        set("Code", QStringLiteral("CAT-1"));
+        set("Name", QStringLiteral("类别卡片"));
+        set("UseDepartMent", QStringLiteral("技术部"));
+        set("UseState", QStringLiteral("完好"));
+        set("Amount", QStringLiteral("1"));
+        set("Price", QStringLiteral("100"));
+        set("ZJMethod", QStringLiteral("平均年限法"));
+        set("BuyDate", QStringLiteral("2026-01-05"));
+        set("BeginDate", QStringLiteral("2026-01-05"));
+        if (c.chosen > 0) {
+            lwfields::ControlItem *group = d->mCtrlItems->GetItem(QStringLiteral("GroupID"));
+            ASSERT_TRUE(group && group->cmbBox());
+            // Opened on the root, the box proposes no category.
+            if (c.openedOn == root) {
+                EXPECT_NE(group->cmbBox()->currentData().toInt(), root);
+            }
+            const int at = group->cmbBox()->findData(c.chosen);
+            ASSERT_GE(at, 0);
+            group->cmbBox()->setCurrentIndex(at);
+        }
+        const bool refused = *c.message != 0;
+        answerCardSave(hub, refused);
+        EXPECT_EQ(d->ProcSave(false), !refused);
+        if (refused) {
+            ASSERT_GE(hub.count(), 1);
+            EXPECT_TRUE(hub.last().text.contains(QString::fromUtf8(c.message))) << hub.last().text.toStdString();
+        }
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select Coalesce(Max(GroupID), 0) From EquipMent Where Code='CAT-1'")),
+                  refused ? QStringLiteral("0") : QString::number(c.stored));
+        d->CancelEdit();
+        scenarioExec(QStringLiteral("Delete From EquipMent Where Code='CAT-1'"));
+        hub.verifyAllUsed();
+    }
+}
+
 // A card scrapped (by another user) while its form was open is not changed by the form's save.
 inline void CardScrappedMeanwhileScenario()
 {

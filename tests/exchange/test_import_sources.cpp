@@ -1021,3 +1021,46 @@ TEST(ImportSources, CardsBreakingTheCardFormsRulesAreListedAndNotWritten)
         EXPECT_EQ(msg.pending(), 0);
     }
 }
+
+// Cards imported with the category tree on its root ("所有", the dialog's group) are refused before anything
+// is written, naming the root, as the card form refuses it; with a real category they go in.
+TEST(ImportSources, CardsAreImportedIntoARealCategoryOnly)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString file = dir.file(QStringLiteral("category.csv"));
+    ASSERT_TRUE(makeCsv(file, R"([["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态"],
+        ["CT-1","类别甲","1","10","2026-03-15","平均年限法","办公室","在用"]])"))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int root = env.value(QStringLiteral("Select ID From Equip_Group Where ParentID=0")).toInt();
+    const int cabinet = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    ASSERT_GT(root, 0);
+    struct Case {
+        const char *what;
+        int group;
+        const char *message;
+        const char *stored; // GroupID|GroupName of CT-1, empty: none
+    } cases[] = {
+        {"the root", root, "【资产类别】“所有”是全部资产类别的总称，不是一个资产类别", ""},
+        {"a category", cabinet, "已成功导入1条记录", "文件柜"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int type : {5101, 6001}) {
+            dlgImpData dlg;
+            lw::ui::FlexGrid target;
+            lw::ScriptedMsgBox msg;
+            openForList(dlg, target, c.group, type, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+            ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+            msg.answer(lw::vbOK);
+            dlg.ProcImpData();
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select Coalesce(Max(GroupName), '') From EquipMent Where Code='CT-1'")),
+                      QString::fromUtf8(c.stored));
+            EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code='CT-1'")));
+        }
+    }
+}

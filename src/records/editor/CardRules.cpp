@@ -1,5 +1,8 @@
 #include "records/editor/CardRules.h"
 
+#include "core/SystemConv.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "records/editor/EditorLines.h"
 
 namespace lweditor {
@@ -60,6 +63,25 @@ std::optional<CardRuleBreach> CardFiguresBreach(const CardFigures &card, const Q
                 QStringLiteral("不能早于购置日期“%1”：资产不能在购置之前启用").arg(dayText(*card.buy))};
     }
     return std::nullopt;
+}
+
+QString CardCategoryProblem(Quarrydb11 &db, qint64 groupId, bool *failed)
+{
+    if (failed)
+        *failed = false;
+    if (groupId <= 0)
+        return QString();
+    const auto rs = db.OpenRsParams(QStringLiteral("Select ParentID, Name From Equip_Group Where ID=?"), {groupId});
+    if (!rs) {
+        if (failed)
+            *failed = true;
+        return QStringLiteral("读取资产类别失败：%1").arg(db.GetLastError());
+    }
+    // Only the root stands at the top of the category tree.
+    if (rs->IsEOF() || lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ParentID"))) != 0)
+        return QString();
+    return QStringLiteral("【资产类别】“%1”是全部资产类别的总称，不是一个资产类别：资产卡片必须属于一个具体的资产类别")
+        .arg(rs->Text(QStringLiteral("Name")).trimmed());
 }
 
 } // namespace lweditor

@@ -3,11 +3,14 @@
 // import's row check call the same rules. The depreciation divides by the life, takes the residual off the
 // original value and counts months from the start date; a value outside these ranges gives figures nobody
 // can use, and the user would hear of it only at the depreciation run.
-// Pure: no widgets, no database. Threading: any.
+// The figures are checked without widgets or database; the category check reads the category table.
+// Threading: any (the category check: the thread of `db`).
 #include <QDate>
 #include <QString>
 
 #include <optional>
+
+class Quarrydb11;
 
 namespace lweditor {
 
@@ -40,5 +43,10 @@ struct CardRuleBreach {
 // The first figure outside its range, nullopt when every given figure keeps it. `today` bounds the start
 // date (at most a year ahead).
 std::optional<CardRuleBreach> CardFiguresBreach(const CardFigures &card, const QDate &today);
+
+// Why a card may not be filed in the category `groupId` of Equip_Group: the tree's root ("所有") stands for
+// every category and is none itself. Empty when the category is a real one, or none is given (0); a
+// category the table cannot be read for says so (`failed` set).
+QString CardCategoryProblem(Quarrydb11 &db, qint64 groupId, bool *failed = nullptr);
 
 } // namespace lweditor

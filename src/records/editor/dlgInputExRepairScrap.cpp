@@ -178,6 +178,38 @@ QString cardValueProblem(const std::function<lwfields::ControlItem *(const char 
 
 } // namespace
 
+int dlgInputEx::CardCategoryToSave() const
+{
+    // The category box when the form has one, else the group the list had open for a new card; a stored
+    // card without the box keeps its own.
+    if (lwfields::ControlItem *group = field(QStringLiteral("GroupID"))) {
+        if (QComboBox *box = group->cmbBox())
+            return box->currentIndex() >= 0 ? int(lwconv::leadingLongOrZero(box->currentData().toString())) : 0;
+        return int(lwconv::leadingLongOrZero(lwconv::fieldText(group->Tag())));
+    }
+    return mlngOperType == 2 || mlngOperType == 8 ? mlngObjID : 0;
+}
+
+bool dlgInputEx::CheckCardCategory()
+{
+    const int group = CardCategoryToSave();
+    // A stored card left in the category it has is not asked about again.
+    if (mlngOperType == 3 && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(QStringLiteral("GroupID"))
+        && lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("GroupID"))) == group)
+        return true;
+    bool failed = false;
+    const QString problem = lweditor::CardCategoryProblem(*db(), group, &failed);
+    if (problem.isEmpty())
+        return true;
+    if (failed)
+        lw::MsgBox(QStringLiteral("保存失败，") + problem, lw::vbExclamation);
+    else if (field(QStringLiteral("GroupID")))
+        lw::MsgBox(problem + QStringLiteral("，请在【资产类别】中选定一个资产类别后再保存！"), lw::vbExclamation);
+    else
+        lw::MsgBox(problem + QStringLiteral("，请关闭本窗口，在左边的类别树中选定一个资产类别后再增加！"), lw::vbExclamation);
+    return false;
+}
+
 bool dlgInputEx::PrepareEntryRules()
 {
     if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngGridType != kScrapEntryType
@@ -228,6 +260,8 @@ bool dlgInputEx::PrepareEntryRules()
             lw::MsgBox(problem, lw::vbExclamation);
             return false;
         }
+        if (mlngGridType != kScrapEntryType && !CheckCardCategory())
+            return false;
     }
     if (mlngGridType == kScrapEntryType) {
         // A scrapping always names its card: one added without a card would be filed with nothing to scrap.
