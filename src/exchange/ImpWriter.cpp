@@ -141,7 +141,7 @@ QString ImportResult::Summary() const
     if (noGroup > 0)
         text += QStringLiteral("\r%1条记录的分组名称在系统中不存在，分组为空。").arg(noGroup);
     if (refused > 0)
-        text += QStringLiteral("\r%1条记录的必填内容为空或内容超过字段长度，未导入。").arg(refused);
+        text += QStringLiteral("\r%1条记录的必填内容为空或不能读取、数值超出资产卡片允许的范围或内容超过字段长度，未导入。").arg(refused);
     if (!missingColumns.isEmpty())
         text += QStringLiteral("\r文件中没有必填的%1列。").arg(QStringLiteral("【") + missingColumns.join(QStringLiteral("】【")) + QStringLiteral("】"));
     if (refusedEmptyDate > 0)
@@ -663,7 +663,7 @@ QString iwCategoryRefusal(Quarrydb11 &db, const ImportTarget &target, const Impo
     const QString problem = lweditor::CardCategoryProblem(db, target.groupId, &failed);
     if (problem.isEmpty() || failed)
         return problem;
-    return problem + QStringLiteral("。请在“分组”中选定一个资产类别后再导入，没有导入任何记录。");
+    return problem + QStringLiteral("。请在“请选择导入组”中选定一个资产类别后再导入，没有导入任何记录。");
 }
 
 const QString kDefaultDateHint = QStringLiteral("（勾选“日期为空时默认为当前日期”可按当前日期导入）");
