@@ -10,6 +10,7 @@
 #include "core/mdlString.h"
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
+#include "exchange/ReImport.h"
 #include "exchange/dlgImpData.h"
 #include "fields/mdlRptFieldKind.h"
 #include "platform/db/Quarrydb11.h"
@@ -1062,5 +1063,48 @@ TEST(ImportSources, CardsAreImportedIntoARealCategoryOnly)
                       QString::fromUtf8(c.stored));
             EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code='CT-1'")));
         }
+    }
+}
+
+// A database file of asset cards (the program's own export, or an Access file) is held to the same card
+// rules: a card outside them is named with its row, code, field and rule, and nothing of the file is
+// written (its records are linked to the cards by id); a file of sound cards goes in, also one whose card
+// holds the life 0 of a stored card whose life was never given.
+TEST(ImportSources, ADatabaseFileOfCardsKeepsTheCardRules)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    const auto file = [](const QList<QVariantList> &rows) {
+        lwexchange::SourceTable cards;
+        cards.cols = {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("AmountDJ"),
+                      QStringLiteral("Price"), QStringLiteral("OriginValue"), QStringLiteral("UseYears"),
+                      QStringLiteral("BeginDate"), QStringLiteral("BuyDate")};
+        cards.rows = rows;
+        return QHash<QString, lwexchange::SourceTable>{{QStringLiteral("EquipMent"), cards}};
+    };
+    const QVariantList sound = {1, QStringLiteral("DB-1"), QStringLiteral("合格"), 1, 100, 100, 5, QStringLiteral("2026-03-15"),
+                                QStringLiteral("2026-03-01")};
+    struct Case {
+        const char *what;
+        QList<QVariantList> rows;
+        const char *error; // empty: written
+        int stored;
+    } cases[] = {
+        {"a life of centuries", {sound, {2, QStringLiteral("DB-2"), QStringLiteral("长年限"), 1, 100, 100, 999, QStringLiteral("2026-03-15"), QVariant()}},
+         "第2行（资产编号 DB-2）【使用年限】：“999”必须在 1 到 100 年之间", 0},
+        {"started before its purchase", {sound, {2, QStringLiteral("DB-2"), QStringLiteral("先启用"), 1, 100, 100, 5, QStringLiteral("2000-01-01"),
+                                                 QStringLiteral("2026-12-14")}},
+         "第2行（资产编号 DB-2）【启用日期】：“2000-01-01”不能早于购置日期“2026-12-14”", 0},
+        {"a negative price", {sound, {2, QStringLiteral("DB-2"), QStringLiteral("负价"), 1, -5000, -5000, 5, QStringLiteral("2026-03-15"), QVariant()}},
+         "第2行（资产编号 DB-2）【单价】：“-5000”不能为负数", 0},
+        {"sound cards", {sound, {2, QStringLiteral("DB-2"), QStringLiteral("未填年限"), 1, 100, 100, 0, QStringLiteral("2026-03-15"), QVariant()}}, "", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto res = lwexchange::ReImportTables(*gDbAdo, file(c.rows), QString(), QStringLiteral("EquipMent"), {});
+        EXPECT_EQ(res.ok, *c.error == 0) << res.error.toStdString();
+        EXPECT_TRUE(res.error.contains(QString::fromUtf8(c.error))) << res.error.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where Code Like 'DB-%'")).toInt(), c.stored);
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code Like 'DB-%'")));
     }
 }
