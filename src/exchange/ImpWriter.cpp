@@ -141,7 +141,9 @@ QString ImportResult::Summary() const
     if (noGroup > 0)
         text += QStringLiteral("\r%1条记录的分组名称在系统中不存在，分组为空。").arg(noGroup);
     if (refused > 0)
-        text += QStringLiteral("\r%1条记录的必填内容为空或不能读取、数值超出资产卡片允许的范围或内容超过字段长度，未导入。").arg(refused);
+        text += QStringLiteral(
+                    "\r%1条记录的必填内容为空或不能读取、数值超出资产卡片允许的范围或内容超过字段长度，未导入。")
+                    .arg(refused);
     if (!missingColumns.isEmpty())
         text += QStringLiteral("\r文件中没有必填的%1列。").arg(QStringLiteral("【") + missingColumns.join(QStringLiteral("】【")) + QStringLiteral("】"));
     if (refusedEmptyDate > 0)
@@ -607,7 +609,8 @@ QString iwCardRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &sha
         std::optional<QDate> date;
     };
     QHash<QString, Cell> cells;
-    for (const char *n : {"AmountDJ", "Amount", "Price", "OriginValue", "JRate", "EndValue", "UseYears", "BeginDate", "BuyDate"}) {
+    for (const char *n :
+         {"AmountDJ", "Amount", "Price", "OriginValue", "JRate", "EndValue", "UseYears", "BeginDate", "BuyDate"}) {
         Cell cell;
         const QString name = QString::fromLatin1(n);
         const int f = shape.indexOf(name);
@@ -624,7 +627,8 @@ QString iwCardRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &sha
         cells.insert(name, cell);
     }
     lweditor::CardFigures card;
-    const QString quantityField = cells.value(QStringLiteral("AmountDJ")).number ? QStringLiteral("AmountDJ") : QStringLiteral("Amount");
+    const QString quantityField = cells.value(QStringLiteral("AmountDJ")).number ? QStringLiteral("AmountDJ")
+                                                                                 : QStringLiteral("Amount");
     card.quantity = cells.value(quantityField).number;
     card.price = cells.value(QStringLiteral("Price")).number;
     card.origin = cells.value(QStringLiteral("OriginValue")).number;
@@ -645,7 +649,9 @@ QString iwCardRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &sha
     const QString field = breach->field == QLatin1String("AmountDJ") ? quantityField : breach->field;
     const Cell cell = cells.value(field);
     if (cell.col < 0)
-        return QStringLiteral("第%1行【%2】：“%3”%4，该行不导入").arg(r - 1).arg(breach->caption, breach->value, breach->rule);
+        return QStringLiteral("第%1行【%2】：“%3”%4，该行不导入")
+            .arg(r - 1)
+            .arg(breach->caption, breach->value, breach->rule);
     return QStringLiteral("第%1行第%2列【%3】：“%4”%5，该行不导入")
         .arg(r - 1)
         .arg(cell.col)
@@ -707,7 +713,8 @@ QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, 
             return QStringLiteral("第%1行：%2“%3”不是有效的日期，该行不导入").arg(r - 1).arg(caption, text);
         // A required number that cannot be read refuses its row as a date does: never stored as the number
         // it begins with (0 for "约100").
-        if (number && forRecords && !ReadCell(text, mdlRpt::kFieldKindNumeric, true, false, IsPercentField(field)).readable)
+        if (number && forRecords
+            && !ReadCell(text, mdlRpt::kFieldKindNumeric, true, false, IsPercentField(field)).readable)
             return QStringLiteral("第%1行：%2“%3”不是数字，该行不导入").arg(r - 1).arg(caption, text);
     }
     if (forRecords) {

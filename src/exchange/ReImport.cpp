@@ -264,8 +264,9 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
         int breaches = 0;
         const QStringList lines = riCardBreaches(source[mainTable], 20, &breaches);
         if (breaches > 0) {
-            res.error = QStringLiteral("文件中有%1张资产卡片的数值超出资产卡片允许的范围，没有导入任何记录：\r").arg(breaches)
-                        + lines.join(u'\r') + QStringLiteral("\r请在原帐套中修改这些卡片后重新导出，再导入。");
+            res.error = QStringLiteral("文件中有%1张资产卡片的数值超出资产卡片允许的范围，没有导入任何记录：\r")
+                            .arg(breaches)
+                + lines.join(u'\r') + QStringLiteral("\r请在原帐套中修改这些卡片后重新导出，再导入。");
             return res;
         }
     }

@@ -160,9 +160,10 @@ std::optional<QList<int>> SaveSplit(int assetId, const QList<SplitPieceText> &ro
         figures.residual = p.endValue;
         figures.originForResidual = p.sumP;
         if (const auto breach = lweditor::CardFiguresBreach(figures, QDate::currentDate()))
-            return splitFail(proc, assetId,
-                             QStringLiteral("第%1行的【%2】“%3”%4").arg(i + 1).arg(breach->caption, breach->value, breach->rule), why,
-                             false);
+            return splitFail(
+                proc, assetId,
+                QStringLiteral("第%1行的【%2】“%3”%4").arg(i + 1).arg(breach->caption, breach->value, breach->rule),
+                why, false);
         sum += p.amount;
         pieces << p;
     }

@@ -545,7 +545,7 @@ bool dlgInputEx::PreLoadSerialControl()
             mlngObjID = mdlIndex::GetDftDeptID(mstrTableGroup).value_or(0);
         // A new card opened on the category tree's root proposes no category: the root is none.
         const bool rootCategory = mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0
-                                  && mlngObjID > 0 && !lweditor::CardCategoryProblem(*db(), mlngObjID).isEmpty();
+            && mlngObjID > 0 && !lweditor::CardCategoryProblem(*db(), mlngObjID).isEmpty();
         if (QComboBox *cmb = group->cmbBox(); cmb && !rootCategory)
             for (int i = 0; i < cmb->count(); ++i)
                 if (fieldsLong(cmb->itemData(i)) == mlngObjID && mlngObjID != 0)

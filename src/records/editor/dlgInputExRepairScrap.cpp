@@ -194,7 +194,8 @@ bool dlgInputEx::CheckCardCategory()
 {
     const int group = CardCategoryToSave();
     // A stored card left in the category it has is not asked about again.
-    if (mlngOperType == 3 && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(QStringLiteral("GroupID"))
+    if (mlngOperType == 3 && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF()
+        && mAdoRs->HasField(QStringLiteral("GroupID"))
         && lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("GroupID"))) == group)
         return true;
     bool failed = false;
@@ -206,7 +207,8 @@ bool dlgInputEx::CheckCardCategory()
     else if (field(QStringLiteral("GroupID")))
         lw::MsgBox(problem + QStringLiteral("，请在【资产类别】中选定一个资产类别后再保存！"), lw::vbExclamation);
     else
-        lw::MsgBox(problem + QStringLiteral("，请关闭本窗口，在左边的类别树中选定一个资产类别后再增加！"), lw::vbExclamation);
+        lw::MsgBox(problem + QStringLiteral("，请关闭本窗口，在左边的类别树中选定一个资产类别后再增加！"),
+                   lw::vbExclamation);
     return false;
 }
 
