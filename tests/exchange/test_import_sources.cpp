@@ -1108,3 +1108,40 @@ TEST(ImportSources, ADatabaseFileOfCardsKeepsTheCardRules)
         EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code Like 'DB-%'")));
     }
 }
+
+// Merging by code holds the values a row changes to the same card rules: a stored card is not given a life
+// of centuries or a start before its purchase (both dates in the row), and keeps what it holds; a sound
+// change goes in.
+TEST(ImportSources, MergedValuesKeepTheCardRules)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString file = dir.file(QStringLiteral("merge.csv"));
+    ASSERT_TRUE(makeCsv(file, R"([["资产编号","使用年限","启用日期","购置日期"],
+        ["ZC2018070001","999","",""],
+        ["ZC2018070002","8","2010-01-01","2018-07-16"],
+        ["ZC2018080001","8","",""]])"))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const QString before = env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070001'"));
+    const QString before2 = env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070002'"));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    dlgImpData dlg;
+    lw::ui::FlexGrid target;
+    lw::ScriptedMsgBox msg;
+    openForList(dlg, target, group, 6001, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+    ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+    dlg.chkImpCol->setChecked(true);
+    msg.answer(lw::vbYes).answer(lw::vbOK);
+    EXPECT_TRUE(dlg.ProcImpData());
+    ASSERT_EQ(msg.count(), 2);
+    const QString question = msg.calls().at(0).text;
+    for (const char *line : {"第1行第2列【使用年限】：“999”必须在 1 到 100 年之间，该行不导入",
+                             "第2行第3列【启用日期】：“2010-01-01”不能早于购置日期“2018-07-16”"})
+        EXPECT_TRUE(question.contains(QString::fromUtf8(line))) << line << "\n" << question.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070001'")), before);
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070002'")), before2);
+    EXPECT_EQ(env.value(QStringLiteral("Select Cast(UseYears As Integer) From EquipMent Where Code='ZC2018080001'")), QStringLiteral("8"));
+}
