@@ -7,6 +7,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/RecordListSql.h"
+#include "records/editor/CardRules.h"
 #include "records/editor/EditorCodes.h"
 #include "workflow/WageRules.h"
 
@@ -141,7 +142,9 @@ QString ImportResult::Summary() const
     if (noGroup > 0)
         text += QStringLiteral("\r%1条记录的分组名称在系统中不存在，分组为空。").arg(noGroup);
     if (refused > 0)
-        text += QStringLiteral("\r%1条记录的必填内容为空或内容超过字段长度，未导入。").arg(refused);
+        text += QStringLiteral(
+                    "\r%1条记录的必填内容为空或不能读取、数值超出资产卡片允许的范围或内容超过字段长度，未导入。")
+                    .arg(refused);
     if (!missingColumns.isEmpty())
         text += QStringLiteral("\r文件中没有必填的%1列。").arg(QStringLiteral("【") + missingColumns.join(QStringLiteral("】【")) + QStringLiteral("】"));
     if (refusedEmptyDate > 0)
@@ -577,6 +580,99 @@ bool iwRowEmpty(const lw::ui::FlexGrid *grid, int r)
     return true;
 }
 
+QString iwKindWord(int kind)
+{
+    switch (kind) {
+    case mdlRpt::kFieldKindNumeric:
+        return QStringLiteral("数字");
+    case mdlRpt::kFieldKindDate:
+        return QStringLiteral("有效的日期");
+    case mdlRpt::kFieldKindBoolean:
+        return QStringLiteral("是否值（True/False）");
+    default:
+        return QStringLiteral("文本");
+    }
+}
+
+// The card rules (CardRules, as the card form's save holds them) over a row of asset cards: the figures
+// its cells give, with the original value the run derives from quantity and price where the row gives none.
+// A cell that cannot be read is listed as such and not judged here. Empty when the row keeps the rules or
+// the table holds no asset cards.
+QString iwCardRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, bool merge)
+{
+    if (shape.indexOf(QStringLiteral("OriginValue")) < 0 || shape.indexOf(QStringLiteral("UseYears")) < 0
+        || shape.indexOf(QStringLiteral("BeginDate")) < 0)
+        return QString();
+    struct Cell {
+        int col = -1;
+        QString text;
+        std::optional<double> number;
+        std::optional<QDate> date;
+    };
+    QHash<QString, Cell> cells;
+    for (const char *n :
+         {"AmountDJ", "Amount", "Price", "OriginValue", "JRate", "EndValue", "UseYears", "BeginDate", "BuyDate"}) {
+        Cell cell;
+        const QString name = QString::fromLatin1(n);
+        const int f = shape.indexOf(name);
+        cell.col = f >= 0 ? columnOf(grid, shape.names.at(f)) : -1;
+        if (cell.col >= 0)
+            cell.text = grid->textMatrix(r, cell.col).trimmed();
+        if (!cell.text.isEmpty() && !IsSheetErrorValue(cell.text)) {
+            const CellReading read = ReadCell(cell.text, shape.kinds.at(f), true, false, IsPercentField(name));
+            if (read.readable && shape.kinds.at(f) == mdlRpt::kFieldKindNumeric)
+                cell.number = read.value.toDouble();
+            else if (read.readable && shape.kinds.at(f) == mdlRpt::kFieldKindDate && read.value.isValid())
+                cell.date = read.value.toDate();
+        }
+        cells.insert(name, cell);
+    }
+    lweditor::CardFigures card;
+    const QString quantityField = cells.value(QStringLiteral("AmountDJ")).number ? QStringLiteral("AmountDJ")
+                                                                                 : QStringLiteral("Amount");
+    card.quantity = cells.value(quantityField).number;
+    card.price = cells.value(QStringLiteral("Price")).number;
+    card.origin = cells.value(QStringLiteral("OriginValue")).number;
+    card.rate = cells.value(QStringLiteral("JRate")).number;
+    card.residual = cells.value(QStringLiteral("EndValue")).number;
+    card.originForResidual = card.origin;
+    if (!card.originForResidual && card.quantity && card.price)
+        card.originForResidual = *card.quantity * *card.price;
+    if (!card.originForResidual && !merge)
+        card.originForResidual = 0.0; // a new card without them starts at 0, as the form's does
+    card.years = cells.value(QStringLiteral("UseYears")).number;
+    card.begin = cells.value(QStringLiteral("BeginDate")).date;
+    // A row without a purchase date gets one no later than its start date (WriteRecords).
+    card.buy = cells.value(QStringLiteral("BuyDate")).date;
+    const auto breach = lweditor::CardFiguresBreach(card, QDate::currentDate());
+    if (!breach)
+        return QString();
+    const QString field = breach->field == QLatin1String("AmountDJ") ? quantityField : breach->field;
+    const Cell cell = cells.value(field);
+    if (cell.col < 0)
+        return QStringLiteral("第%1行【%2】：“%3”%4，该行不导入")
+            .arg(r - 1)
+            .arg(breach->caption, breach->value, breach->rule);
+    return QStringLiteral("第%1行第%2列【%3】：“%4”%5，该行不导入")
+        .arg(r - 1)
+        .arg(cell.col)
+        .arg(grid->textMatrix(0, cell.col), cell.text, breach->rule);
+}
+
+// Cards go into a real category: the group the dialog files new cards in may not be the category tree's
+// root (CardCategoryProblem, as the card form's save checks it). Empty when the run may go on.
+QString iwCategoryRefusal(Quarrydb11 &db, const ImportTarget &target, const ImportOptions &options)
+{
+    if (options.merge || options.autoGroup || options.treeMode
+        || target.table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0)
+        return QString();
+    bool failed = false;
+    const QString problem = lweditor::CardCategoryProblem(db, target.groupId, &failed);
+    if (problem.isEmpty() || failed)
+        return problem;
+    return problem + QStringLiteral("。请在“请选择导入组”中选定一个资产类别后再导入，没有导入任何记录。");
+}
+
 const QString kDefaultDateHint = QStringLiteral("（勾选“日期为空时默认为当前日期”可按当前日期导入）");
 
 // Why the entry form would refuse the row: a required field left empty (a required date: also one whose
@@ -590,13 +686,21 @@ QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, 
         if (c < 0)
             continue;
         QString text = grid->textMatrix(r, c).trimmed();
-        if (IsSheetErrorValue(text))
-            text.clear();
+        const int f = shape.indexOf(field);
+        const bool date = f >= 0 && shape.kinds.at(f) == mdlRpt::kFieldKindDate;
+        const bool number = f >= 0 && shape.kinds.at(f) == mdlRpt::kFieldKindNumeric;
+        // A formula's error value is no value, and no empty cell either: a new record would take the default
+        // date for it or be stored without the value the entry form requires. Merging, it keeps the record's.
+        if (IsSheetErrorValue(text)) {
+            if (merge)
+                continue;
+            return QStringLiteral("第%1行：%2“%3”是公式的错误值，不是%4，该行不导入")
+                .arg(r - 1)
+                .arg(caption, text, iwKindWord(f >= 0 ? shape.kinds.at(f) : mdlRpt::kFieldKindOther));
+        }
         // Merging into a stored record, an empty cell keeps the record's value.
         if (text.isEmpty() && merge)
             continue;
-        const int f = shape.indexOf(field);
-        const bool date = f >= 0 && shape.kinds.at(f) == mdlRpt::kFieldKindDate;
         if (text.isEmpty() && date && forRecords) {
             if (defaultDate)
                 continue;
@@ -608,6 +712,16 @@ QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, 
             return QStringLiteral("第%1行：%2不能为空，该行不导入").arg(r - 1).arg(caption);
         if (date && forRecords && !ReadCell(text, mdlRpt::kFieldKindDate, true, false).readable)
             return QStringLiteral("第%1行：%2“%3”不是有效的日期，该行不导入").arg(r - 1).arg(caption, text);
+        // A required number that cannot be read refuses its row as a date does: never stored as the number
+        // it begins with (0 for "约100").
+        if (number && forRecords
+            && !ReadCell(text, mdlRpt::kFieldKindNumeric, true, false, IsPercentField(field)).readable)
+            return QStringLiteral("第%1行：%2“%3”不是数字，该行不导入").arg(r - 1).arg(caption, text);
+    }
+    if (forRecords) {
+        const QString card = iwCardRefusal(grid, r, shape, merge);
+        if (!card.isEmpty())
+            return card;
     }
     for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
         const int f = grid->colKey(c).isEmpty() ? -1 : shape.indexOf(grid->colKey(c));
@@ -649,20 +763,6 @@ QStringList iwMissingRequired(const lw::ui::FlexGrid *grid, const TableShape &sh
     return out;
 }
 
-QString iwKindWord(int kind)
-{
-    switch (kind) {
-    case mdlRpt::kFieldKindNumeric:
-        return QStringLiteral("数字");
-    case mdlRpt::kFieldKindDate:
-        return QStringLiteral("有效的日期");
-    case mdlRpt::kFieldKindBoolean:
-        return QStringLiteral("是否值（True/False）");
-    default:
-        return QStringLiteral("文本");
-    }
-}
-
 // The fields a record run fills itself: never read from a mapped cell as a plain value.
 bool iwSetByRun(const QString &lower)
 {
@@ -680,6 +780,11 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
     if (!grid || !setupRun(db, grid, target.table, &s, &out.error))
         return out;
     const TableShape &shape = s.shape;
+    if (forRecords) {
+        out.error = iwCategoryRefusal(db, target, options);
+        if (!out.error.isEmpty())
+            return out;
+    }
     // New records repeat no code (nor a unique name) of the list or of the rows before them.
     const bool duplicates = forRecords && !options.merge && (s.codeCol >= 0 || s.nameCol >= 0);
     s.uniqueName = target.uniqueName;
@@ -948,11 +1053,19 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                                    "当勾选了【自动匹配分组】选项时候，必须设置分组列,如果没有勾选，请取消【自动匹配分组】的勾选！");
         return res;
     }
+    res.error = iwCategoryRefusal(db, target, options);
+    if (!res.error.isEmpty())
+        return res;
     QHash<QString, qint64> groupByName;
     if (options.autoGroup && groups) {
-        for (const clsCalcParm &g : groups->Items())
-            if (!groupByName.contains(g.name))
-                groupByName.insert(g.name, qint64(lwconv::leadingNumber(g.Key)));
+        const bool cards = target.table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
+        for (const clsCalcParm &g : groups->Items()) {
+            const qint64 id = qint64(lwconv::leadingNumber(g.Key));
+            // A card naming the category tree's root has no category (counted as a group name not found).
+            if (groupByName.contains(g.name) || (cards && !lweditor::CardCategoryProblem(db, id).isEmpty()))
+                continue;
+            groupByName.insert(g.name, id);
+        }
     }
     s.uniqueName = target.uniqueName;
     if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
@@ -1162,8 +1275,28 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             }
         }
         const QString groupText = groupCol >= 0 ? grid->textMatrix(r, groupCol) : QString();
-        if (!options.merge)
+        if (!options.merge) {
             linked.fill(cols, values, derivedAt, groupText);
+            // The purchase date the run gives a card whose row has none (today) is no later than the card's
+            // start date: a card is never started before it was bought.
+            const auto at = [&cols](const QString &n) {
+                for (int i = 0; i < cols.size(); ++i)
+                    if (cols.at(i).compare(n, Qt::CaseInsensitive) == 0)
+                        return i;
+                return -1;
+            };
+            const int buyAt = at(QStringLiteral("BuyDate"));
+            const int beginAt = at(QStringLiteral("BeginDate"));
+            const int buyCol = s.mappedCol.value(s.shape.indexOf(QStringLiteral("BuyDate")), -1);
+            if (buyAt >= 0 && beginAt >= 0 && (buyCol < 0 || grid->textMatrix(r, buyCol).trimmed().isEmpty())) {
+                const QVariant begin = values.at(beginAt);
+                const QDate start = begin.typeId() == QMetaType::QDateTime ? begin.toDateTime().date() : begin.toDate();
+                const QVariant buy = values.at(buyAt);
+                const QDate bought = buy.typeId() == QMetaType::QDateTime ? buy.toDateTime().date() : buy.toDate();
+                if (start.isValid() && bought.isValid() && start < bought)
+                    values[buyAt] = start;
+            }
+        }
         if (options.merge) {
             // The stored record's values: its linked values follow what the row changes.
             QHash<QString, QVariant> stored;

@@ -1,8 +1,10 @@
 #include "exchange/ReImport.h"
 
+#include "core/SystemConv.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/office/MdbReader.h"
 #include "records/browser/RecordListSql.h"
+#include "records/editor/CardRules.h"
 #include "workflow/WageRules.h"
 
 #include <QDir>
@@ -185,6 +187,60 @@ bool ReadSourceTables(const QString &path, const QStringList &tables, QHash<QStr
     return true;
 }
 
+namespace {
+
+// The asset cards of a file held to the card rules (CardRules, as the card form and the import of a sheet
+// hold them): one line per card outside them (its row, code, field, value and the rule), at most `maxLines`.
+QStringList riCardBreaches(const SourceTable &cards, int maxLines, int *count)
+{
+    QStringList lines;
+    *count = 0;
+    const auto text = [&cards](const QVariantList &row, const char *name) {
+        const int c = cards.col(QString::fromLatin1(name));
+        return c < 0 ? QString() : lwconv::fieldText(row.value(c)).trimmed();
+    };
+    const auto number = [&text](const QVariantList &row, const char *name) -> std::optional<double> {
+        const QString t = text(row, name);
+        return t.isEmpty() ? std::nullopt : lwconv::strictDecimal(t);
+    };
+    const auto date = [&text](const QVariantList &row, const char *name) -> std::optional<QDate> {
+        const auto d = lwconv::dateFromText(text(row, name));
+        return d && d->isValid() ? std::optional<QDate>(d->date()) : std::nullopt;
+    };
+    for (int r = 0; r < cards.rows.size(); ++r) {
+        const QVariantList &row = cards.rows.at(r);
+        lweditor::CardFigures card;
+        card.quantity = cards.col(QStringLiteral("AmountDJ")) >= 0 ? number(row, "AmountDJ") : number(row, "Amount");
+        card.price = number(row, "Price");
+        card.origin = number(row, "OriginValue");
+        card.rate = number(row, "JRate");
+        card.residual = number(row, "EndValue");
+        card.originForResidual = card.origin;
+        // A life of 0 is how a stored card holds a life never given (the card form does not ask about it
+        // again either); any other life is held to the range.
+        card.years = number(row, "UseYears");
+        if (card.years && *card.years == 0)
+            card.years.reset();
+        card.begin = date(row, "BeginDate");
+        // The date picker's "no date" is no purchase date.
+        if (const auto buy = date(row, "BuyDate"); buy && *buy != QDate(1901, 1, 1))
+            card.buy = buy;
+        const auto breach = lweditor::CardFiguresBreach(card, QDate::currentDate());
+        if (!breach)
+            continue;
+        ++*count;
+        if (lines.size() < maxLines)
+            lines.append(QStringLiteral("第%1行（资产编号 %2）【%3】：“%4”%5")
+                             .arg(r + 1)
+                             .arg(text(row, "Code"), breach->caption, breach->value, breach->rule));
+        else if (lines.size() == maxLines)
+            lines.append(QStringLiteral("……"));
+    }
+    return lines;
+}
+
+} // namespace
+
 ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> &source, const QString &groupTable,
                               const QString &mainTable, const QStringList &propTables)
 {
@@ -199,6 +255,19 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
     for (const QString &t : order) {
         if (!lwrecords::IsPlainName(t)) {
             res.error = QStringLiteral("表名称不可用【%1】").arg(t);
+            return res;
+        }
+    }
+    // Cards outside the card rules are not written. The file's rows are linked by their ids (the cards'
+    // records name their card), so a card left out would leave its records without it: the import is
+    // refused as a whole, naming each such card, and nothing is written.
+    if (mainTable.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && source.contains(mainTable)) {
+        int breaches = 0;
+        const QStringList lines = riCardBreaches(source[mainTable], 20, &breaches);
+        if (breaches > 0) {
+            res.error = QStringLiteral("文件中有%1张资产卡片的数值超出资产卡片允许的范围，没有导入任何记录：\r")
+                            .arg(breaches)
+                + lines.join(u'\r') + QStringLiteral("\r请在原帐套中修改这些卡片后重新导出，再导入。");
             return res;
         }
     }

@@ -6,6 +6,9 @@
 #include "lists/mdlIndex.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "records/editor/CardRules.h"
+
+#include <QDate>
 
 namespace {
 
@@ -148,6 +151,19 @@ std::optional<QList<int>> SaveSplit(int assetId, const QList<SplitPieceText> &ro
             return splitFail(proc, assetId, QStringLiteral("第%1行没有资产编号").arg(i + 1), why, false);
         if (p.amount <= 0)
             return splitFail(proc, assetId, QStringLiteral("第%1行的数量必须大于0").arg(i + 1), why, false);
+        // Each piece becomes a card: its figures keep the card rules the card form and the imports keep.
+        lweditor::CardFigures figures;
+        figures.quantity = p.amount;
+        figures.price = p.price;
+        figures.origin = p.sumP;
+        figures.rate = p.jRate;
+        figures.residual = p.endValue;
+        figures.originForResidual = p.sumP;
+        if (const auto breach = lweditor::CardFiguresBreach(figures, QDate::currentDate()))
+            return splitFail(
+                proc, assetId,
+                QStringLiteral("第%1行的【%2】“%3”%4").arg(i + 1).arg(breach->caption, breach->value, breach->rule),
+                why, false);
         sum += p.amount;
         pieces << p;
     }

@@ -379,13 +379,15 @@ inline void CardValueScenario()
         {"started in 1899", "BeginDate", QStringLiteral("1899-12-31"), "【启用日期】必须在 1900-01-01 到"},
         {"started in 2099", "BeginDate", QStringLiteral("2099-01-01"), "【启用日期】必须在 1900-01-01 到"},
         {"started a year ahead", "BeginDate", nextYear, ""},
+        {"started before its purchase", "BeginDate", QStringLiteral("2025-12-01"), "【启用日期】“2025-12-01”不能早于购置日期“2026-01-05”"},
+        {"bought after its start", "BuyDate", QStringLiteral("2026-02-01"), "【启用日期】“2026-01-05”不能早于购置日期“2026-02-01”"},
         {"started today", "BeginDate", today, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         scenarioExec(QStringLiteral("Update EquipMent Set OriginValue=5000, JRate=5, EndValue=250, UseYears=5, "
-                                    "BeginDate='2026-01-05' Where ID=31"));
-        const QString before = storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate");
+                                    "BeginDate='2026-01-05', BuyDate='2026-01-05' Where ID=31"));
+        const QString before = storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate, BuyDate");
         lw::ScriptedMsgBox hub;
         auto d = openCard31();
         lwfields::ControlItem *item = d->mCtrlItems->GetItem(QString::fromLatin1(c.field));
@@ -400,8 +402,147 @@ inline void CardValueScenario()
         if (refused) {
             ASSERT_GE(hub.count(), 1);
             EXPECT_TRUE(hub.last().text.contains(QString::fromUtf8(c.message))) << hub.last().text.toStdString();
-            EXPECT_EQ(storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate"), before);
+            EXPECT_EQ(storedCard31("OriginValue, JRate, EndValue, UseYears, BeginDate, BuyDate"), before);
         }
+        hub.verifyAllUsed();
+    }
+}
+
+// A new card, and one made like a stored card (类似), is held to every rule of the card form: nothing it
+// shows counts as already stored, so a life of 0 years is refused as on a stored card, and so is a start
+// date before the purchase date, naming both.
+inline void NewCardValueScenario()
+{
+    struct Case {
+        const char *name;
+        int operType; // 2 new, 8 made like card 31
+        const char *years;
+        const char *buy;
+        const char *begin;
+        const char *message; // empty: saved
+    } cases[] = {
+        {"new: no life", 2, "0", "2026-01-05", "2026-01-05", "【使用年限】必须在 1 到 100 年之间，“0”不在此范围内"},
+        {"new: started before its purchase", 2, "5", "2026-12-14", "2000-01-01", "【启用日期】“2000-01-01”不能早于购置日期“2026-12-14”"},
+        {"new: five years, started when bought", 2, "5", "2026-01-05", "2026-01-05", ""},
+        {"like another: no life", 8, "0", "2026-01-05", "2026-01-05", "【使用年限】必须在 1 到 100 年之间，“0”不在此范围内"},
+        {"like another: five years", 8, "5", "2026-01-05", "2026-02-01", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = scenarioValue(QStringLiteral("Select Count(*) From EquipMent"));
+        lw::ScriptedMsgBox hub;
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(c.operType, 5101, 0, nullptr,
+                gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID=%1 Order By ID").arg(c.operType == 8 ? 31 : -1)),
+                QString(), nullptr, QStringLiteral("Equip_Group"), 0);
+        ASSERT_TRUE(d->Open());
+        const auto set = [&d](const char *field, const QString &text) {
+            lwfields::ControlItem *item = d->mCtrlItems->GetItem(QString::fromLatin1(field));
+            ASSERT_NE(item, nullptr) << field;
+            item->SetText(text);
+        };
+        set("Code", QStringLiteral("NEW-%1").arg(c.operType));
+        set("Name", QStringLiteral("新卡片"));
+        set("UseDepartMent", QStringLiteral("技术部"));
+        set("UseState", QStringLiteral("完好"));
+        set("Amount", QStringLiteral("1"));
+        set("Price", QStringLiteral("5000"));
+        set("OriginValue", QStringLiteral("5000"));
+        set("EndValue", QStringLiteral("250"));
+        set("JRate", QStringLiteral("5"));
+        set("ZJMethod", QStringLiteral("平均年限法"));
+        set("UseYears", QString::fromLatin1(c.years));
+        set("BuyDate", QString::fromLatin1(c.buy));
+        set("BeginDate", QString::fromLatin1(c.begin));
+        const bool refused = *c.message != 0;
+        answerCardSave(hub, refused);
+        EXPECT_EQ(d->ProcSave(false), !refused);
+        if (refused) {
+            ASSERT_GE(hub.count(), 1);
+            EXPECT_TRUE(hub.last().text.contains(QString::fromUtf8(c.message))) << hub.last().text.toStdString();
+            EXPECT_EQ(scenarioValue(QStringLiteral("Select Count(*) From EquipMent")), before);
+        } else {
+            EXPECT_EQ(scenarioRow(QStringLiteral("Select UseYears, Substr(BeginDate, 1, 10) From EquipMent Where Code='NEW-%1'").arg(c.operType)),
+                      QStringLiteral("%1|%2").arg(QString::fromLatin1(c.years), QString::fromLatin1(c.begin)));
+        }
+        d->CancelEdit();
+        scenarioExec(QStringLiteral("Delete From EquipMent Where Code Like 'NEW-%'"));
+        hub.verifyAllUsed();
+    }
+}
+
+// A card is filed in a real category: a new card added with the category tree on its root ("所有") is
+// refused naming it, whether the root comes from the tree (the shipped form has no category box) or is
+// chosen in a category box; a category below the root is saved.
+inline void NewCardCategoryScenario()
+{
+    const int root = scenarioValue(QStringLiteral("Select Min(ID) From Equip_Group Where ParentID=0")).toInt();
+    ASSERT_GT(root, 0);
+    scenarioExec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name, OrderNo) Values (61, %1, '61', '机床', 61)").arg(root));
+    struct Case {
+        const char *name;
+        int openedOn;  // the tree's node the list had open
+        int chosen;    // with a category box: the category chosen in it (0: no box)
+        const char *message; // empty: saved
+        int stored;    // GroupID saved
+    } cases[] = {
+        {"the tree on its root", root, 0, "【资产类别】“所有”是全部资产类别的总称，不是一个资产类别", 0},
+        {"the tree on a category", 61, 0, "", 61},
+        {"the root chosen in the box", 61, root, "【资产类别】“所有”是全部资产类别的总称", 0},
+        {"a category chosen in the box, opened on the root", root, 61, "", 61},
+    };
+    bool boxAdded = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.chosen > 0 && !boxAdded) {
+            // The card form given a category box (a list of the category table).
+            ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral(
+                "Insert Into DBTblField (ID, ObjID, GridType, Row, Col, RowCount, ColCount, Title, Field, Code, Style, DataType, "
+                "[NotNull]) Values (990061, 5101, 5101, 30, 2, 1, 1, '资产类别', '@GroupID', 'GroupID', 1, 0, 0)")))
+                << gDbSys->GetLastError().toStdString();
+            boxAdded = true;
+        }
+        lw::ScriptedMsgBox hub;
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(2, 5101, c.openedOn, nullptr, gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID= -1 Order By ID")), QString(),
+                nullptr, QStringLiteral("Equip_Group"), 0);
+        ASSERT_TRUE(d->Open());
+        const auto set = [&d](const char *field, const QString &text) {
+            lwfields::ControlItem *item = d->mCtrlItems->GetItem(QString::fromLatin1(field));
+            ASSERT_NE(item, nullptr) << field;
+            item->SetText(text);
+        };
+        set("Code", QStringLiteral("CAT-1"));
+        set("Name", QStringLiteral("类别卡片"));
+        set("UseDepartMent", QStringLiteral("技术部"));
+        set("UseState", QStringLiteral("完好"));
+        set("Amount", QStringLiteral("1"));
+        set("Price", QStringLiteral("100"));
+        set("ZJMethod", QStringLiteral("平均年限法"));
+        set("BuyDate", QStringLiteral("2026-01-05"));
+        set("BeginDate", QStringLiteral("2026-01-05"));
+        if (c.chosen > 0) {
+            lwfields::ControlItem *group = d->mCtrlItems->GetItem(QStringLiteral("GroupID"));
+            ASSERT_TRUE(group && group->cmbBox());
+            // Opened on the root, the box proposes no category.
+            if (c.openedOn == root) {
+                EXPECT_NE(group->cmbBox()->currentData().toInt(), root);
+            }
+            const int at = group->cmbBox()->findData(c.chosen);
+            ASSERT_GE(at, 0);
+            group->cmbBox()->setCurrentIndex(at);
+        }
+        const bool refused = *c.message != 0;
+        answerCardSave(hub, refused);
+        EXPECT_EQ(d->ProcSave(false), !refused);
+        if (refused) {
+            ASSERT_GE(hub.count(), 1);
+            EXPECT_TRUE(hub.last().text.contains(QString::fromUtf8(c.message))) << hub.last().text.toStdString();
+        }
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select Coalesce(Max(GroupID), 0) From EquipMent Where Code='CAT-1'")),
+                  refused ? QStringLiteral("0") : QString::number(c.stored));
+        d->CancelEdit();
+        scenarioExec(QStringLiteral("Delete From EquipMent Where Code='CAT-1'"));
         hub.verifyAllUsed();
     }
 }

@@ -204,6 +204,17 @@ TEST_F(CardEntry, ValuesTheDepreciationCannotWorkWithAreRefused)
     lwtest::CardValueScenario();
 }
 
+TEST_F(CardEntry, ANewCardIsHeldToEveryValueRule)
+{
+    lwtest::NewCardValueScenario();
+}
+
+TEST_F(CardEntry, ANewCardIsFiledInARealCategory)
+{
+    // Cases with a category box: the shipped form given one, as the card type of the asset list has.
+    lwtest::NewCardCategoryScenario();
+}
+
 TEST_F(CardEntry, ACardScrappedWhileItsFormWasOpenIsNotChanged)
 {
     lwtest::CardScrappedMeanwhileScenario();

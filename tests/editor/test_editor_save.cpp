@@ -576,11 +576,12 @@ TEST_F(EditorSave, NewGoodsAndCustomersCarryTheirGroupNameAndShortCode)
 TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
 {
     lw::ScriptedMsgBox msg;
-    // Opened on the root group of the list ("所有").
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name, OrderNo) Values (2, 1, '01', '机器设备', 1)")));
+    // Opened on the root group of the list ("所有"), which is no category: none is proposed.
     auto d = openEditor(2, 6001, QStringLiteral("EquipMent"), 0, 1);
     ASSERT_TRUE(d->mCtrlItems);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("资产卡片_增加"));
-    EXPECT_EQ(fieldText(*d, "GroupID"), QStringLiteral("所有"));
+    EXPECT_EQ(fieldText(*d, "GroupID"), QString());
     const QString stem = QStringLiteral("ZC") + QDate::currentDate().toString(QStringLiteral("yyyyMM"));
     EXPECT_EQ(fieldText(*d, "Code"), stem + QStringLiteral("0001"));
     EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("BeginDate"))->Value().toDate(), QDate::currentDate());
@@ -600,6 +601,9 @@ TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
     setField(*d, "UseDepartMent", QStringLiteral("设备部"));
     setField(*d, "UseState", QStringLiteral("完好"));
     setField(*d, "ZJMethod", QStringLiteral("平均年限法"));
+    QComboBox *category = d->mCtrlItems->GetItem(QStringLiteral("GroupID"))->cmbBox();
+    ASSERT_NE(category, nullptr);
+    category->setCurrentIndex(category->findText(QStringLiteral("机器设备")));
     if (const char *dir = std::getenv("LW_SHOT_DIR")) {
         d->resize(820, 620);
         d->show();
@@ -612,6 +616,7 @@ TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
               stem + QStringLiteral("0001|测试设备|3|1200|3600|4|144"));
     // The quantity in hand and the amount follow the registered quantity (the list shows them).
     EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Amount, SumP From EquipMent Where ID=?"), {d->mlngID}), QStringLiteral("3|3600"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select GroupID From EquipMent Where ID=?"), {d->mlngID}), QStringLiteral("2"));
 }
 
 // The lending tab of the asset card opens the shipped lending screen on the card's asset: the date starts

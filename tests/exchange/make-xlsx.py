@@ -5,7 +5,7 @@ Usage: make-xlsx.py OUT.xlsx JSON
 JSON: [{"name": "Sheet1", "hidden": false, "rows": [[cell, ...], ...]}, ...]
 A cell is null (blank), a string (a shared string), a number, or {"v": number, "fmt": "00000"} /
 {"v": number, "fmt": "date"} (the built-in date format 14) / {"f": "A1*2", "v": number} (a formula with
-its cached result).
+its cached result) / {"f": "NA()", "e": "#N/A"} (a formula whose cached result is an error).
 """
 import json
 import sys
@@ -67,7 +67,9 @@ def main():
                 else:
                     s = f' s="{style(cell["fmt"])}"' if "fmt" in cell else ""
                     f = f'<f>{escape(cell["f"])}</f>' if "f" in cell else ""
-                    if isinstance(cell.get("v"), str):
+                    if "e" in cell:
+                        cells.append(f'<c r="{ref}" t="e"{s}>{f}<v>{escape(cell["e"])}</v></c>')
+                    elif isinstance(cell.get("v"), str):
                         cells.append(f'<c r="{ref}" t="str"{s}>{f}<v>{escape(cell["v"])}</v></c>')
                     else:
                         cells.append(f'<c r="{ref}"{s}>{f}<v>{cell["v"]}</v></c>')

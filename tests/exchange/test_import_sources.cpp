@@ -10,6 +10,7 @@
 #include "core/mdlString.h"
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
+#include "exchange/ReImport.h"
 #include "exchange/dlgImpData.h"
 #include "fields/mdlRptFieldKind.h"
 #include "platform/db/Quarrydb11.h"
@@ -584,6 +585,9 @@ TEST(ImportSources, ImportedCardsGetWhatTheCardFormFillsIn)
               QStringLiteral("0"));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     gCurUserName = QStringLiteral("Admin");
+    // The purchase date the run fills in is today, or the card's start date where that is earlier: a card
+    // is never started before it was bought.
+    const QString start = QStringLiteral("2026-03-15") < today ? QStringLiteral("2026-03-15") : today;
     struct Case {
         const char *what;
         QString file;
@@ -591,9 +595,9 @@ TEST(ImportSources, ImportedCardsGetWhatTheCardFormFillsIn)
     } cases[] = {
         {"empty cells",
          withColumns,
-         {QStringLiteral("TM-1|00009001|%1|Admin|KBJ").arg(today), QStringLiteral("TM-2|00009000|2025-01-02|张三|ZDY"),
-          QStringLiteral("TM-3|00009002|%1|Admin|%2").arg(today, QString(40, u'S') + QString(10, u'G'))}},
-        {"no columns", without, {QStringLiteral("TM-4|00000001|%1|Admin|WLB").arg(today)}},
+         {QStringLiteral("TM-1|00009001|%1|Admin|KBJ").arg(start), QStringLiteral("TM-2|00009000|2025-01-02|张三|ZDY"),
+          QStringLiteral("TM-3|00009002|%1|Admin|%2").arg(start, QString(40, u'S') + QString(10, u'G'))}},
+        {"no columns", without, {QStringLiteral("TM-4|00000001|%1|Admin|WLB").arg(start)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -768,7 +772,8 @@ TEST(ImportSources, FormulaErrorValuesAreNamedAndNeverStored)
     const QString question = msg.calls().at(0).text;
     for (const char *part : {"第1行第4列【单价】：“#DIV/0!”是公式的错误值", "第1行第9列【规格型号】：“#N/A”是公式的错误值",
                              "第1行第10列【备注】：“#DIV/0!”是公式的错误值", "第2行第10列【备注】：“#N/A”是公式的错误值",
-                             "第1行：单价不能为空，该行不导入", "第3行：资产名称不能为空，该行不导入"})
+                             "第1行：单价“#DIV/0!”是公式的错误值，不是数字，该行不导入",
+                             "第3行：资产名称“#N/A”是公式的错误值，不是文本，该行不导入"})
         EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << part << "\n" << question.toStdString();
     EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
     EXPECT_EQ(env.query(QStringLiteral("Select Code || '|' || Name || '|' || Coalesce(Price, 'null') || '|' || Coalesce(XHType, 'null') "
@@ -928,3 +933,215 @@ TEST(ImportSources, TextFilesInOtherEncodingsAndSeparatorsAreReadAsWritten)
 }
 
 } // namespace
+
+// A workbook of asset cards whose figures the card form refuses: each such row is listed before writing
+// with its line, column, value and the rule (the card form's own), and is not written; a required number
+// or date that cannot be read (a formula's error value with 日期为空时默认为当前日期 ticked too) refuses
+// its row; only the sound cards are stored, with a purchase date no later than their start date.
+TEST(ImportSources, CardsBreakingTheCardFormsRulesAreListedAndNotWritten)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString book = dir.file(QStringLiteral("rules.xlsx"));
+    const QString nextYear = QString::number(QDate::currentDate().year() + 2) + QStringLiteral("-01-01");
+    ASSERT_TRUE(makeXlsx(book, QString::fromUtf8(R"json([{"name":"资产","rows":[
+        ["资产编号","资产名称","登记数量","单价","启用日期","购置日期","折旧方法","残值率","残值","使用年限","使用部门","使用状态"],
+        ["CR-01","合格甲",1,5000,"2026-03-15","2026-03-01","平均年限法",5,null,5,"办公室","在用"],
+        ["CR-02","年限过长",1,5000,"2026-03-15",null,"平均年限法",5,null,999,"办公室","在用"],
+        ["CR-03","残值率过高",1,5000,"2026-03-15",null,"平均年限法",150,null,5,"办公室","在用"],
+        ["CR-04","残值过高",1,5000,"2026-03-15",null,"平均年限法",null,6000,5,"办公室","在用"],
+        ["CR-05","启用太晚",1,5000,"%1",null,"平均年限法",5,null,5,"办公室","在用"],
+        ["CR-06","数量为负",-1,5000,"2026-03-15",null,"平均年限法",5,null,5,"办公室","在用"],
+        ["CR-07","单价为负",1,-5000,"2026-03-15",null,"平均年限法",5,null,5,"办公室","在用"],
+        ["CR-08","单价约数",1,"约100","2026-03-15",null,"平均年限法",5,null,5,"办公室","在用"],
+        ["CR-09","单价不明",1,"N/A","2026-03-15",null,"平均年限法",5,null,5,"办公室","在用"],
+        ["CR-10","日期错误值",1,5000,{"f":"NA()","e":"#N/A"},null,"平均年限法",5,null,5,"办公室","在用"],
+        ["CR-11","购置前启用",1,5000,"2000-01-01","2026-12-14","平均年限法",5,null,5,"办公室","在用"],
+        ["CR-12","零年限",1,5000,"2026-03-15",null,"平均年限法",5,null,0,"办公室","在用"],
+        ["CR-13","合格乙",2,100,"2000-01-01",null,"年数总和法",5,null,10,"办公室","在用"]]}])json")
+                                 .arg(nextYear)
+                                 .toUtf8()));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    const QString before = env.value(QStringLiteral("Select Count(*) From EquipMent"));
+    const QString last = QDate::currentDate().addYears(1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QStringList listed = {
+        QStringLiteral("第2行第10列【使用年限】：“999”必须在 1 到 100 年之间，该行不导入"),
+        QStringLiteral("第3行第8列【残值率】：“150”必须在 0 到 100（%）之间，该行不导入"),
+        QStringLiteral("第4行第9列【残值】：“6000”必须在 0 到原值（5000）之间，该行不导入"),
+        QStringLiteral("第5行第5列【启用日期】：“%1”必须在 1900-01-01 到 %2 之间（至多为一年之后），该行不导入").arg(nextYear, last),
+        QStringLiteral("第6行第3列【登记数量】：“-1”不能为负数"),
+        QStringLiteral("第7行第4列【单价】：“-5000”不能为负数"),
+        QStringLiteral("第8行：单价“约100”不是数字，该行不导入"),
+        QStringLiteral("第9行：单价“N/A”不是数字，该行不导入"),
+        QStringLiteral("第10行：启用日期“#N/A”是公式的错误值，不是有效的日期，该行不导入"),
+        QStringLiteral("第11行第5列【启用日期】：“2000-01-01”不能早于购置日期“2026-12-14”"),
+        QStringLiteral("第12行第10列【使用年限】：“0”必须在 1 到 100 年之间，该行不导入"),
+    };
+    for (bool defaultDate : {false, true}) {
+        SCOPED_TRACE(defaultDate ? "with the default date" : "without the default date");
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        dlg.Init(nullptr, group, 6001, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), &target, QStringLiteral("资产"), 0);
+        for (QCheckBox *box : {dlg.chkAutoGroup, dlg.chkCheck, dlg.chkCheckName, dlg.chkImpCol})
+            box->setChecked(false);
+        dlg.chkDftDate->setChecked(defaultDate);
+        dlg.optRang[0]->setChecked(true);
+        dlg.optDbType[0]->setChecked(true);
+        dlg.txtFile->setText(book);
+        dlg.LoadImpFile(0);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        // No: nothing written; the question names every refused row.
+        msg.answer(lw::vbNo);
+        EXPECT_FALSE(dlg.ProcImpData());
+        const QString question = msg.last().text;
+        for (const QString &line : listed)
+            EXPECT_TRUE(question.contains(line)) << line.toStdString() << "\n" << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("第1行第"))) << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("第13行第"))) << question.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")), before);
+        // Yes: only the sound cards are written.
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入2条记录"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("11条记录的必填内容为空"))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.query(QStringLiteral("Select Code || '|' || Printf('%g|%g|%g|%g|', AmountDJ, Price, OriginValue, UseYears) "
+                                           "|| Substr(BeginDate, 1, 10) || '|' || Substr(BuyDate, 1, 10) From EquipMent "
+                                           "Where Code Like 'CR-%' Order By Code"))
+                      .join(u'\n')
+                      .toStdString(),
+                  (QStringList{QStringLiteral("CR-01|1|5000|5000|5|2026-03-15|2026-03-01"),
+                               QStringLiteral("CR-13|2|100|200|10|2000-01-01|2000-01-01")}
+                       .join(u'\n')
+                       .toStdString()));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where Code Like 'CR-%' And (BeginDate Is Null Or Price=0)")),
+                  QStringLiteral("0"));
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code Like 'CR-%'")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
+// Cards imported with the category tree on its root ("所有", the dialog's group) are refused before anything
+// is written, naming the root, as the card form refuses it; with a real category they go in.
+TEST(ImportSources, CardsAreImportedIntoARealCategoryOnly)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString file = dir.file(QStringLiteral("category.csv"));
+    ASSERT_TRUE(makeCsv(file, R"([["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","使用部门","使用状态"],
+        ["CT-1","类别甲","1","10","2026-03-15","平均年限法","办公室","在用"]])"))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int root = env.value(QStringLiteral("Select ID From Equip_Group Where ParentID=0")).toInt();
+    const int cabinet = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    ASSERT_GT(root, 0);
+    struct Case {
+        const char *what;
+        int group;
+        const char *message;
+        const char *stored; // GroupID|GroupName of CT-1, empty: none
+    } cases[] = {
+        {"the root", root, "【资产类别】“所有”是全部资产类别的总称，不是一个资产类别", ""},
+        {"a category", cabinet, "已成功导入1条记录", "文件柜"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int type : {5101, 6001}) {
+            dlgImpData dlg;
+            lw::ui::FlexGrid target;
+            lw::ScriptedMsgBox msg;
+            openForList(dlg, target, c.group, type, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+            ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+            msg.answer(lw::vbOK);
+            dlg.ProcImpData();
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select Coalesce(Max(GroupName), '') From EquipMent Where Code='CT-1'")),
+                      QString::fromUtf8(c.stored));
+            EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code='CT-1'")));
+        }
+    }
+}
+
+// A database file of asset cards (the program's own export, or an Access file) is held to the same card
+// rules: a card outside them is named with its row, code, field and rule, and nothing of the file is
+// written (its records are linked to the cards by id); a file of sound cards goes in, also one whose card
+// holds the life 0 of a stored card whose life was never given.
+TEST(ImportSources, ADatabaseFileOfCardsKeepsTheCardRules)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    const auto file = [](const QList<QVariantList> &rows) {
+        lwexchange::SourceTable cards;
+        cards.cols = {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("AmountDJ"),
+                      QStringLiteral("Price"), QStringLiteral("OriginValue"), QStringLiteral("UseYears"),
+                      QStringLiteral("BeginDate"), QStringLiteral("BuyDate")};
+        cards.rows = rows;
+        return QHash<QString, lwexchange::SourceTable>{{QStringLiteral("EquipMent"), cards}};
+    };
+    const QVariantList sound = {1, QStringLiteral("DB-1"), QStringLiteral("合格"), 1, 100, 100, 5, QStringLiteral("2026-03-15"),
+                                QStringLiteral("2026-03-01")};
+    struct Case {
+        const char *what;
+        QList<QVariantList> rows;
+        const char *error; // empty: written
+        int stored;
+    } cases[] = {
+        {"a life of centuries", {sound, {2, QStringLiteral("DB-2"), QStringLiteral("长年限"), 1, 100, 100, 999, QStringLiteral("2026-03-15"), QVariant()}},
+         "第2行（资产编号 DB-2）【使用年限】：“999”必须在 1 到 100 年之间", 0},
+        {"started before its purchase", {sound, {2, QStringLiteral("DB-2"), QStringLiteral("先启用"), 1, 100, 100, 5, QStringLiteral("2000-01-01"),
+                                                 QStringLiteral("2026-12-14")}},
+         "第2行（资产编号 DB-2）【启用日期】：“2000-01-01”不能早于购置日期“2026-12-14”", 0},
+        {"a negative price", {sound, {2, QStringLiteral("DB-2"), QStringLiteral("负价"), 1, -5000, -5000, 5, QStringLiteral("2026-03-15"), QVariant()}},
+         "第2行（资产编号 DB-2）【单价】：“-5000”不能为负数", 0},
+        {"sound cards", {sound, {2, QStringLiteral("DB-2"), QStringLiteral("未填年限"), 1, 100, 100, 0, QStringLiteral("2026-03-15"), QVariant()}}, "", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto res = lwexchange::ReImportTables(*gDbAdo, file(c.rows), QString(), QStringLiteral("EquipMent"), {});
+        EXPECT_EQ(res.ok, *c.error == 0) << res.error.toStdString();
+        EXPECT_TRUE(res.error.contains(QString::fromUtf8(c.error))) << res.error.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where Code Like 'DB-%'")).toInt(), c.stored);
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code Like 'DB-%'")));
+    }
+}
+
+// Merging by code holds the values a row changes to the same card rules: a stored card is not given a life
+// of centuries or a start before its purchase (both dates in the row), and keeps what it holds; a sound
+// change goes in.
+TEST(ImportSources, MergedValuesKeepTheCardRules)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString file = dir.file(QStringLiteral("merge.csv"));
+    ASSERT_TRUE(makeCsv(file, R"([["资产编号","使用年限","启用日期","购置日期"],
+        ["ZC2018070001","999","",""],
+        ["ZC2018070002","8","2010-01-01","2018-07-16"],
+        ["ZC2018080001","8","",""]])"))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const QString before = env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070001'"));
+    const QString before2 = env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070002'"));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    dlgImpData dlg;
+    lw::ui::FlexGrid target;
+    lw::ScriptedMsgBox msg;
+    openForList(dlg, target, group, 6001, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+    ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+    dlg.chkImpCol->setChecked(true);
+    msg.answer(lw::vbYes).answer(lw::vbOK);
+    EXPECT_TRUE(dlg.ProcImpData());
+    ASSERT_EQ(msg.count(), 2);
+    const QString question = msg.calls().at(0).text;
+    for (const char *line : {"第1行第2列【使用年限】：“999”必须在 1 到 100 年之间，该行不导入",
+                             "第2行第3列【启用日期】：“2010-01-01”不能早于购置日期“2018-07-16”"})
+        EXPECT_TRUE(question.contains(QString::fromUtf8(line))) << line << "\n" << question.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070001'")), before);
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070002'")), before2);
+    EXPECT_EQ(env.value(QStringLiteral("Select Cast(UseYears As Integer) From EquipMent Where Code='ZC2018080001'")), QStringLiteral("8"));
+}

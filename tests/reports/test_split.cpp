@@ -119,6 +119,11 @@ TEST_F(AssetSplit, SaveGuardsLeaveTheCardAsItWas)
         {"a piece of nothing", {T{"A1", "0", "100", "0", "5", "0"}, T{"A2", "10", "100", "1000", "5", "50"}},
          "第1行的数量必须大于0"},
         {"a piece without a code", {T{" ", "10", "100", "1000", "5", "50"}}, "第1行没有资产编号"},
+        // Each piece becomes a card, held to the card form's rules.
+        {"a residual rate above 100 %", {T{"A1", "10", "100", "1000", "150", "1500"}}, "第1行的【残值率】“150”必须在 0 到 100（%）之间"},
+        {"a residual above the piece's value", {T{"A1", "10", "100", "1000", "5", "2000"}}, "第1行的【残值】“2000”必须在 0 到原值（1000）之间"},
+        {"a negative price", {T{"A1", "10", "-100", "-1000", "5", "0"}},
+         "第1行的【单价】“-100”不能为负数：原值由数量和单价算出，只能是 0 或以上"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -415,6 +415,10 @@ private:
     void ApplyRepairState();
     // What the record type's own rules refuse or complete before the save's unit of work.
     bool PrepareEntryRules();
+    // An asset card's category: the one the save would store (0 none), and the check that it is a real
+    // category, not the tree's root (the rule an import of cards keeps too).
+    int CardCategoryToSave() const;
+    bool CheckCardCategory();
     // The asset name of a movement record: its box is locked on the entry form, so it shows the name of the
     // chosen asset (mRsParent) whenever the asset is set.
     void ShowObjectName();

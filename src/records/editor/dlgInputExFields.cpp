@@ -3,7 +3,9 @@
 // with the fields that need more than a plain copy (group lists, passwords, short codes, the maker and the
 // approval state, the link to the parent record).
 #include "records/editor/dlgInputEx.h"
+
 #include "records/browser/RecordListSql.h"
+#include "records/editor/CardRules.h"
 #include "workflow/mdlDocAuth.h"
 
 #include "core/SystemConv.h"
@@ -541,7 +543,10 @@ bool dlgInputEx::PreLoadSerialControl()
     if (lwfields::ControlItem *group = field(QStringLiteral("GroupID"))) {
         if (mlngObjID == 0)
             mlngObjID = mdlIndex::GetDftDeptID(mstrTableGroup).value_or(0);
-        if (QComboBox *cmb = group->cmbBox())
+        // A new card opened on the category tree's root proposes no category: the root is none.
+        const bool rootCategory = mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0
+            && mlngObjID > 0 && !lweditor::CardCategoryProblem(*db(), mlngObjID).isEmpty();
+        if (QComboBox *cmb = group->cmbBox(); cmb && !rootCategory)
             for (int i = 0; i < cmb->count(); ++i)
                 if (fieldsLong(cmb->itemData(i)) == mlngObjID && mlngObjID != 0)
                     cmb->setCurrentIndex(i);

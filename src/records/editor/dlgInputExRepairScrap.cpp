@@ -11,6 +11,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
+#include "records/editor/CardRules.h"
 #include "records/editor/EditorLines.h"
 #include "records/editor/RepairRules.h"
 #include "records/mdlDocRecords.h"
@@ -124,51 +125,92 @@ void dlgInputEx::ApplyRepairState()
 
 namespace {
 
-// The first value of an asset card that the depreciation cannot work with, as the message that names the
-// field and the range; empty when every value the form shows is within it. The depreciation divides by the
-// life, takes the residual off the original value and counts months from the start date: a negative value,
-// a residual above the original value, a life of no years or of centuries, or a start date outside the
-// calendar the cards live in would give figures nobody can use.
-// A value the card already holds (a life never given shows as 0) is not asked about again: only what the
-// user changed is checked, so an old card stays editable.
+// The first value of an asset card outside the card rules, as the message that names the field and the
+// range; empty when every value the form shows keeps them. The form reads what the user typed; the rules
+// themselves are those every import checks its rows with (CardRules).
+// On a stored card a value it already holds (a life never given shows as 0) is not asked about again: only
+// what the user changed is checked, so an old card stays editable. A new card (also one made like another)
+// holds nothing yet: every value it shows is checked.
 QString cardValueProblem(const std::function<lwfields::ControlItem *(const char *)> &item,
-                         const std::function<QString(const char *)> &stored, const QDate &today)
+                         const std::function<QString(const char *)> &stored, bool newCard, const QDate &today)
 {
-    auto number = [&item, &stored](const char *n) -> std::optional<double> {
+    auto number = [&item, &stored, newCard](const char *n) -> std::optional<double> {
         lwfields::ControlItem *i = item(n);
         if (!i || i->Text().trimmed().isEmpty())
             return std::nullopt;
         const double v = lwconv::leadingNumber(i->Text());
-        if (v == lwconv::leadingNumber(stored(n)))
+        if (!newCard && v == lwconv::leadingNumber(stored(n)))
             return std::nullopt;
         return v;
     };
-    auto text = [](double v) { return lweditor::NumberText(v); };
-    const auto origin = number("OriginValue");
-    if (origin && *origin < 0)
-        return QStringLiteral("【原值】不能为负数（%1）：折旧只能按 0 或以上的原值计算，请修改后再保存！").arg(text(*origin));
-    if (const auto rate = number("JRate"); rate && (*rate < 0 || *rate > 100))
-        return QStringLiteral("【残值率】必须在 0 到 100（%）之间，“%1”不在此范围内，请修改后再保存！").arg(text(*rate));
-    lwfields::ControlItem *originBox = item("OriginValue");
-    const double originNow = originBox ? lwconv::leadingNumber(originBox->Text()) : 0;
-    if (const auto end = number("EndValue"); end && (*end < 0 || (originBox && *end > originNow)))
-        return QStringLiteral("【残值】必须在 0 到原值（%1）之间，“%2”不在此范围内，请修改后再保存！").arg(text(originNow), text(*end));
-    if (const auto years = number("UseYears"); years && (*years < 1 || *years > 100))
-        return QStringLiteral("【使用年限】必须在 1 到 100 年之间，“%1”不在此范围内，请修改后再保存！").arg(text(*years));
-    if (lwfields::ControlItem *begin = item("BeginDate")) {
-        const QDate first(1900, 1, 1);
-        const QDate last = today.addYears(1);
-        const auto when = lwconv::dateFromText(begin->Text());
-        const auto before = lwconv::dateFromText(stored("BeginDate"));
-        if (when && !(before && before->date() == when->date()) && (when->date() < first || when->date() > last))
-            return QStringLiteral("【启用日期】必须在 %1 到 %2 之间（至多为一年之后），“%3”不在此范围内，请修改后再保存！")
-                .arg(first.toString(QStringLiteral("yyyy-MM-dd")), last.toString(QStringLiteral("yyyy-MM-dd")),
-                     when->date().toString(QStringLiteral("yyyy-MM-dd")));
+    // A date as the form shows it, and whether it differs from the stored card's.
+    auto date = [&item, &stored](const char *n) -> std::optional<QDate> {
+        lwfields::ControlItem *i = item(n);
+        const auto when = lwconv::dateFromText(i ? i->Text() : stored(n));
+        return when && when->isValid() ? std::optional<QDate>(when->date()) : std::nullopt;
+    };
+    auto changed = [&item, &stored, &date, newCard](const char *n) {
+        const auto before = lwconv::dateFromText(stored(n));
+        return newCard || (item(n) && date(n) && !(before && before->date() == *date(n)));
+    };
+    lweditor::CardFigures card;
+    card.quantity = item("AmountDJ") ? number("AmountDJ") : number("Amount");
+    card.price = number("Price");
+    card.origin = number("OriginValue");
+    card.rate = number("JRate");
+    card.residual = number("EndValue");
+    if (lwfields::ControlItem *originBox = item("OriginValue"))
+        card.originForResidual = lwconv::leadingNumber(originBox->Text());
+    card.years = number("UseYears");
+    // The start date is held to its range when it changed, and to the purchase date when either changed.
+    // The date picker's "no date" is no purchase date.
+    const bool beginChanged = changed("BeginDate");
+    const bool buyChanged = changed("BuyDate");
+    if (beginChanged || buyChanged) {
+        card.begin = date("BeginDate");
+        card.checkBeginRange = beginChanged;
+        if (const auto buy = date("BuyDate"); buy && *buy != QDate(1901, 1, 1))
+            card.buy = buy;
     }
-    return {};
+    const auto breach = lweditor::CardFiguresBreach(card, today);
+    return breach ? breach->FormMessage() : QString();
 }
 
 } // namespace
+
+int dlgInputEx::CardCategoryToSave() const
+{
+    // The category box when the form has one, else the group the list had open for a new card; a stored
+    // card without the box keeps its own.
+    if (lwfields::ControlItem *group = field(QStringLiteral("GroupID"))) {
+        if (QComboBox *box = group->cmbBox())
+            return box->currentIndex() >= 0 ? int(lwconv::leadingLongOrZero(box->currentData().toString())) : 0;
+        return int(lwconv::leadingLongOrZero(lwconv::fieldText(group->Tag())));
+    }
+    return mlngOperType == 2 || mlngOperType == 8 ? mlngObjID : 0;
+}
+
+bool dlgInputEx::CheckCardCategory()
+{
+    const int group = CardCategoryToSave();
+    // A stored card left in the category it has is not asked about again.
+    if (mlngOperType == 3 && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF()
+        && mAdoRs->HasField(QStringLiteral("GroupID"))
+        && lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("GroupID"))) == group)
+        return true;
+    bool failed = false;
+    const QString problem = lweditor::CardCategoryProblem(*db(), group, &failed);
+    if (problem.isEmpty())
+        return true;
+    if (failed)
+        lw::MsgBox(QStringLiteral("保存失败，") + problem, lw::vbExclamation);
+    else if (field(QStringLiteral("GroupID")))
+        lw::MsgBox(problem + QStringLiteral("，请在【资产类别】中选定一个资产类别后再保存！"), lw::vbExclamation);
+    else
+        lw::MsgBox(problem + QStringLiteral("，请关闭本窗口，在左边的类别树中选定一个资产类别后再增加！"),
+                   lw::vbExclamation);
+    return false;
+}
 
 bool dlgInputEx::PrepareEntryRules()
 {
@@ -215,11 +257,13 @@ bool dlgInputEx::PrepareEntryRules()
                 const QString name = QString::fromLatin1(n);
                 return mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(name) ? mAdoRs->Text(name) : QString();
             },
-            QDate::currentDate());
+            mlngOperType == 2 || mlngOperType == 8, QDate::currentDate());
         if (!problem.isEmpty()) {
             lw::MsgBox(problem, lw::vbExclamation);
             return false;
         }
+        if (mlngGridType != kScrapEntryType && !CheckCardCategory())
+            return false;
     }
     if (mlngGridType == kScrapEntryType) {
         // A scrapping always names its card: one added without a card would be filed with nothing to scrap.

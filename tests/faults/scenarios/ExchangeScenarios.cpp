@@ -10,6 +10,7 @@
 #include "exchange/ImpWriter.h"
 #include "exchange/ReImport.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "startup/mdlAccountSets.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -60,9 +61,20 @@ bool faultImport()
     }
     lwexchange::AutoMatch(&grid, fields, 0);
     lwexchange::SetColKeys(&grid, fields);
+    // Cards are filed in a real category, never in the tree's root: one below the root, made once.
+    const auto category = [] {
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select Min(ID) From Equip_Group Where ParentID<>0"));
+        return rs && !rs->IsEOF() ? rs->Fields(0).Value().toInt() : 0;
+    };
+    if (category() <= 0
+        && !gDbAdo->ExecSql(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name, OrderNo) "
+                                           "Select Max(ID) + 1, Min(ID), 'XI', 'XI导入', 1 From Equip_Group"))) {
+        std::printf("WHY %s\n", gDbAdo->GetLastError().toUtf8().constData());
+        return false;
+    }
     lwexchange::ImportTarget t;
     t.table = QStringLiteral("EquipMent");
-    t.groupId = 1;
+    t.groupId = category();
     const auto res = lwexchange::WriteRecords(*gDbAdo, &grid, lwexchange::RowsToImport(&grid, true), lwexchange::ImportOptions(),
                                               t, nullptr, {});
     if (!res.ok)
