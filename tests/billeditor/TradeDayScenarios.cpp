@@ -257,6 +257,79 @@ void scenarioTypedBillDate(BillEditorEnv &env)
     }
 }
 
+void scenarioBillDateBounds(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    tdReceive(env, "主仓", "2", "12.5");
+    ASSERT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("2"));
+    const QDate today = QDate::currentDate();
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    const auto refusal = [&](const char *day) {
+        return QStringLiteral("【日期】必须在 1900-01-01 到 %1 之间（至多为一年之后），“%2”不在此范围内，请修改后再保存！")
+            .arg(today.addYears(1).toString(f), QString::fromLatin1(day));
+    };
+    struct Case {
+        const char *what;
+        int type;
+        bool typed;      // typed in the header's 日期 field, else set in the fixed date box
+        const char *day; // "" : a year from today
+        bool saved;
+    } cases[] = {
+        // What a scanner's digits make of the fixed box's year, month and day sections.
+        {"a bar code scanned into the fixed box", 31, false, "6901-02-03", false},
+        {"a receipt typed a century ahead", 31, true, "2100-01-01", false},
+        {"a receipt before 1900", 31, true, "1899-12-31", false},
+        {"a stock count a century ahead", 56, false, "2100-01-01", false},
+        {"a receipt a year ahead", 31, false, "", true},
+        {"a stock count dated today", 56, false, "today", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+        if (c.type == 31) {
+            bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+            bedAddLine(*d, tdLine("G1", "1", "5"));
+        } else {
+            d->grdPage()->addItem(QString());
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("CLCode"), QStringLiteral("G1")));
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("PDAmount"), QStringLiteral("1")));
+        }
+        const QString day = !*c.day                                ? today.addYears(1).toString(f)
+                            : QLatin1String(c.day) == QLatin1String("today") ? today.toString(f)
+                                                                              : QString::fromLatin1(c.day);
+        lwfields::ControlItem *field = d->CtrlItems()->GetItem(QStringLiteral("BillDate"));
+        if (c.typed) {
+            ASSERT_TRUE(field && field->dtp());
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+            QCoreApplication::sendEvent(field->dtp(), &key);
+            auto *box = field->dtp()->findChild<QLineEdit *>(field->dtp()->objectName() + QStringLiteral("_typed"));
+            ASSERT_TRUE(box);
+            box->setText(day);
+        } else {
+            d->dtpDate()->setDate(QDate::fromString(day, f));
+        }
+        const QString stock = tdStock(env, "主仓", "G1");
+        const QString code = d->Order()->Code;
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.saved);
+        ASSERT_GE(msg.count(), 1);
+        if (c.saved) {
+            EXPECT_EQ(msg.calls().front().icon, lw::vbInformation) << msg.calls().front().text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select substr(BillDate, 1, 10) From JXC_IOCK Where Code = ?"), {code}), day);
+        } else {
+            EXPECT_EQ(msg.calls().front().text, refusal(c.day));
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+            EXPECT_EQ(tdStock(env, "主仓", "G1"), stock);
+        }
+        d->SetChanged(false);
+    }
+    // The count dated today counted 1 of the 3 in stock (2 and the receipt's 1).
+    EXPECT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("1"));
+}
+
 void scenarioReceiptHandler(BillEditorEnv &env)
 {
     ASSERT_TRUE(env.exec(

@@ -13,6 +13,9 @@ void scenarioStockTakeTypedCode(BillEditorEnv &env);
 void scenarioIssueCosts(BillEditorEnv &env);
 // A bill date typed in the header is the date stored; a text that is no date stops the save with the reason.
 void scenarioTypedBillDate(BillEditorEnv &env);
+// A bill day outside the days a record may name, in the fixed date box or typed in the header, is refused naming
+// the field, with the box focused and nothing stored; a stock count so dated leaves the stock as it was.
+void scenarioBillDateBounds(BillEditorEnv &env);
 // A receipt of money keeps its handler (the clerk, by default) when its customer is chosen, unless the customer
 // has a handler of his own; the handler shown is the one stored.
 void scenarioReceiptHandler(BillEditorEnv &env);

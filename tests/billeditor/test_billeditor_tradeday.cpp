@@ -29,6 +29,13 @@ TEST(BillTradeDay, TypedBillDateIsStoredOrRefused)
     lwtest::scenarioTypedBillDate(env);
 }
 
+TEST(BillTradeDay, ABillDayOutsideTheDaysARecordMayNameIsRefused)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioBillDateBounds(env);
+}
+
 TEST(BillTradeDay, AReceiptKeepsItsHandlerUnlessTheCustomerBringsHisOwn)
 {
     BillEditorEnv env;

@@ -5,6 +5,7 @@
 
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
+#include "core/mdlSystemDates.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "fields/mdlControlBinding.h"
@@ -156,8 +157,7 @@ QString cardValueProblem(const std::function<lwfields::ControlItem *(const char 
     if (const auto years = number("UseYears"); years && (*years < 1 || *years > 100))
         return QStringLiteral("【使用年限】必须在 1 到 100 年之间，“%1”不在此范围内，请修改后再保存！").arg(text(*years));
     if (lwfields::ControlItem *begin = item("BeginDate")) {
-        const QDate first(1900, 1, 1);
-        const QDate last = today.addYears(1);
+        const auto [first, last] = mdlSystem::RecordDayBounds(today);
         const auto when = lwconv::dateFromText(begin->Text());
         const auto before = lwconv::dateFromText(stored("BeginDate"));
         if (when && !(before && before->date() == when->date()) && (when->date() < first || when->date() > last))
