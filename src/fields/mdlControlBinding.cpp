@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
-#include <QRegularExpression>
 
 namespace mdlControl {
 
@@ -339,16 +338,11 @@ bool IsIdListField(const QString &fieldName)
 
 std::optional<double> NumericEntry(const QString &text)
 {
-    // Full-width digits and separators, as a Chinese input method types them, read as their plain forms.
-    const QString t = lwconv::halfWidth(text).trimmed();
-    if (t.isEmpty())
+    // Full-width digits and separators, as a Chinese input method types them, read as their plain forms: the
+    // one reading of a typed number that the bill grid's cells share.
+    if (lwconv::halfWidth(text).trimmed().isEmpty())
         return 0.0;
-    if (const auto n = lwconv::strictNumber(t))
-        return n;
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    if (grouped.match(t).hasMatch())
-        return lwconv::strictNumber(QString(t).remove(QLatin1Char(',')));
-    return std::nullopt;
+    return lwconv::typedDecimal(text);
 }
 
 bool SerialAdoRs(lwfields::ControlItems *panel, Recordset *rs, bool load)

@@ -330,6 +330,61 @@ void scenarioBillDateBounds(BillEditorEnv &env)
     EXPECT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("1"));
 }
 
+void scenarioTypedLineNumbers(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    tdReceive(env, "主仓", "2", "12.5");
+    struct Case {
+        const char *what;
+        int type;
+        const char *key;
+        const char *typed;
+        bool taken;
+        const char *stock; // G1 in 主仓 after the save
+    } cases[] = {
+        {"full-width digits received", 31, "Amount", "１２３", true, "125"},
+        {"a division received", 31, "Amount", "1/0", false, "126"},
+        {"a price with a word", 31, "Price", "约5", false, "127"},
+        {"full-width digits counted", 56, "PDAmount", "１２３", true, "123"},
+        {"full-width digits with a letter counted", 56, "PDAmount", "１２３ｘ", false, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+        lw::ui::FlexGrid &g = *d->grdPage();
+        g.addItem(QString());
+        ASSERT_TRUE(tdType(*d, 0, QStringLiteral("CLCode"), QStringLiteral("G1")));
+        if (c.type == 31) {
+            bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("Price"), QStringLiteral("5")));
+        } else {
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("PDAmount"), QStringLiteral("1")));
+        }
+        const QString key = QString::fromLatin1(c.key);
+        const QString before = bedCell(*d, 0, key);
+        if (c.taken) {
+            EXPECT_TRUE(tdType(*d, 0, key, QString::fromUtf8(c.typed)));
+            EXPECT_EQ(bedCell(*d, 0, key), QStringLiteral("123"));
+        } else {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            EXPECT_FALSE(tdType(*d, 0, key, QString::fromUtf8(c.typed)));
+            ASSERT_EQ(msg.count(), 1);
+            const QString caption = g.textMatrix(0, g.colIndex(key)).trimmed();
+            EXPECT_EQ(msg.last().text, QStringLiteral("第1行的【%1】输入的“%2”不是数字，请重新输入！").arg(caption, QString::fromUtf8(c.typed)));
+            EXPECT_EQ(bedCell(*d, 0, key), before);
+            // The cell's editor stays open on the refused text; the clerk types the number over it.
+            const QString again = before == QStringLiteral("5") ? QStringLiteral("5") : QStringLiteral("1");
+            g.setEditText(again);
+            ASSERT_TRUE(tdType(*d, 0, key, again));
+        }
+        ASSERT_TRUE(tdSave(*d));
+        EXPECT_EQ(tdStock(env, "主仓", "G1"), QString::fromLatin1(c.stock));
+    }
+}
+
 void scenarioReceiptHandler(BillEditorEnv &env)
 {
     ASSERT_TRUE(env.exec(

@@ -36,6 +36,13 @@ TEST(BillTradeDay, ABillDayOutsideTheDaysARecordMayNameIsRefused)
     lwtest::scenarioBillDateBounds(env);
 }
 
+TEST(BillTradeDay, ANumberTypedInALineIsReadAsTypedOrRefused)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTypedLineNumbers(env);
+}
+
 TEST(BillTradeDay, AReceiptKeepsItsHandlerUnlessTheCustomerBringsHisOwn)
 {
     BillEditorEnv env;
