@@ -385,6 +385,63 @@ void scenarioTypedLineNumbers(BillEditorEnv &env)
     }
 }
 
+void scenarioRequisitionDepartment(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    const QString entries = env.rows(QStringLiteral("Select Name From Sys_UGroup Where ParentID <> 0 Order By ParentID, ID"))
+                                .join(QStringLiteral("、"));
+    ASSERT_FALSE(entries.isEmpty());
+    ASSERT_FALSE(entries.contains(QStringLiteral("所有")));
+    struct Case {
+        const char *what;
+        const char *department;
+        bool saved;
+    } cases[] = {
+        {"a fragment typed", "技", false},
+        {"the tree's root", "所有", false},
+        {"a department of the list", "车间", true},
+        {"a department of the list with blanks", " 车间 ", true},
+    };
+    QString stored;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(51);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("OutCK"), QStringLiteral("主仓")));
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InDepartMent"), QString::fromUtf8(c.department)));
+        bedAddLine(*d, tdLine("G1", "1", "5"));
+        const QString code = d->Order()->Code;
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.saved);
+        ASSERT_GE(msg.count(), 1);
+        if (c.saved) {
+            EXPECT_EQ(msg.calls().front().icon, lw::vbInformation) << msg.calls().front().text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select InDepartMent From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("车间"));
+            stored = code;
+        } else {
+            const QString text = msg.calls().front().text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("【")));
+            EXPECT_TRUE(text.endsWith(QStringLiteral("】只能是列表中的一项（%1），“%2”不在列表中，请从列表中选择后再保存！")
+                                          .arg(entries, QString::fromUtf8(c.department))))
+                << text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+        }
+        d->SetChanged(false);
+    }
+    // A bill stored with a department that is no longer in the list keeps it when it is saved again.
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set InDepartMent = '老车间' Where Code = ?"), {stored}));
+    auto d = env.open(51);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->FindOrder(3));
+    ASSERT_EQ(d->Order()->Code, stored);
+    ASSERT_EQ(bedHeader(*d, QStringLiteral("InDepartMent")), QStringLiteral("老车间"));
+    ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("Remark"), QStringLiteral("再次保存")));
+    ASSERT_TRUE(tdSave(*d));
+    EXPECT_EQ(env.value(QStringLiteral("Select InDepartMent From JXC_IOCK Where Code = ?"), {stored}), QStringLiteral("老车间"));
+}
+
 void scenarioReceiptHandler(BillEditorEnv &env)
 {
     ASSERT_TRUE(env.exec(

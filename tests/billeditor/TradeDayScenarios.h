@@ -19,6 +19,9 @@ void scenarioBillDateBounds(BillEditorEnv &env);
 // A number typed into a line cell is read as typed: full-width digits are digits, a text that is no number is
 // refused in the cell naming it, and the line, the save and the stock keep what was there.
 void scenarioTypedLineNumbers(BillEditorEnv &env);
+// A requisition's department is one of the department list: a typed fragment or the tree's root is refused
+// naming the field and the entries, nothing is stored, and the department a stored bill holds stays.
+void scenarioRequisitionDepartment(BillEditorEnv &env);
 // A receipt of money keeps its handler (the clerk, by default) when its customer is chosen, unless the customer
 // has a handler of his own; the handler shown is the one stored.
 void scenarioReceiptHandler(BillEditorEnv &env);

@@ -43,6 +43,13 @@ TEST(BillTradeDay, ANumberTypedInALineIsReadAsTypedOrRefused)
     lwtest::scenarioTypedLineNumbers(env);
 }
 
+TEST(BillTradeDay, ARequisitionGoesToADepartmentOfTheList)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioRequisitionDepartment(env);
+}
+
 TEST(BillTradeDay, AReceiptKeepsItsHandlerUnlessTheCustomerBringsHisOwn)
 {
     BillEditorEnv env;
