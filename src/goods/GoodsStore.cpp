@@ -502,7 +502,7 @@ GoodsResult SaveBom(Quarrydb11 &db, const QString &parentCode, const std::vector
 QString GoodsGroupRefusal(Quarrydb11 &db, qint64 groupId)
 {
     if (groupId <= 0)
-        return {};
+        return QStringLiteral("还没有选定商品分类：请先在左侧选择商品所属的分类！");
     const auto rs = db.OpenRsParams(QStringLiteral("Select ParentID, Name From Pub_CJGroup Where ID=?"), {groupId});
     if (!rs) {
         const QString why = db.GetLastError();

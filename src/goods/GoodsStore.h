@@ -90,8 +90,9 @@ GoodsResult SaveBatchDate(Quarrydb11 &db, qint64 id, const QString &key, const Q
 GoodsResult SaveBom(Quarrydb11 &db, const QString &parentCode, const std::vector<std::shared_ptr<clsMtl>> &lines);
 
 // The refusal of filing goods in group `groupId` of the goods tree (Pub_CJGroup): the tree's root 所有 holds every
-// group and is no group of its own, as the department and warehouse lists leave out their roots. Empty for any
-// other group (and for no group chosen, 0); a group that cannot be read is refused with the reason.
+// group and is no group of its own, as the department and warehouse lists leave out their roots, and no group at
+// all (0: the window had no group open) would leave the goods under the root too. Empty for any other group; a
+// group that cannot be read is refused with the reason.
 QString GoodsGroupRefusal(Quarrydb11 &db, qint64 groupId);
 
 // Moves the goods into group `groupId` in one unit of work; the root of the tree is refused (GoodsGroupRefusal).

@@ -138,10 +138,11 @@ TEST_F(GoodsBomImport, TheGoodsCountFollowsAnAdd)
     if (!ready())
         return;
     ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 1, '台')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Name, OrderNo) Values (7, 1, '五金', 1)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 7, '台')")));
     // The entry form saves a new goods item and shows it in the calling grid.
     mdlRpt::SetEditorRunnerForTests([this](mdlRpt::EditorOpening &o) {
-        EXPECT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (12, 'P2', '砂轮', 1, '片')")));
+        EXPECT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (12, 'P2', '砂轮', 7, '片')")));
         if (o.grid)
             mdlGridEx::GridAddRow(o.grid, true);
         o.savedId = 12;
@@ -153,7 +154,11 @@ TEST_F(GoodsBomImport, TheGoodsCountFollowsAnAdd)
     w->resize(780, 560);
     w->show();
     QApplication::processEvents();
-    ASSERT_TRUE(w->LoadMainRSToGrid(QString())); // the whole catalogue
+    // The group the goods go into, open in the tree.
+    QTreeWidgetItem *root = w->treeGroup->topLevelItemCount() > 0 ? w->treeGroup->topLevelItem(0) : nullptr;
+    ASSERT_TRUE(root && root->childCount() > 0);
+    w->treeGroup->setCurrentItem(root->child(0));
+    w->treeGroup_NodeClick(root->child(0));
     ASSERT_TRUE(w->lblStatus);
     EXPECT_EQ(w->lblStatus->text(), QStringLiteral("共 1 种商品"));
     ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 1);
@@ -176,8 +181,9 @@ TEST_F(GoodsBomImport, TheGoodsCountFollowsAnAdd)
     mdlRpt::SetEditorRunnerForTests({});
 }
 
-// New goods are filed in a group of the goods tree, never in its root 所有 (which holds every group), on each way
-// in: 增加 and 类似 of the tool bar, goods put in by another window, and goods dragged onto a node.
+// New goods are filed in a group of the goods tree, never in its root 所有 (which holds every group) nor in no group
+// (shown under the root alone), on each way in: 增加 and 类似 of the tool bar, goods put in by another window, and
+// goods dragged onto a node.
 TEST_F(GoodsBomImport, NewGoodsGoIntoAGroupNotIntoTheRoot)
 {
     if (!ready())
@@ -200,6 +206,15 @@ TEST_F(GoodsBomImport, NewGoodsGoIntoAGroupNotIntoTheRoot)
     QTreeWidgetItem *group = root->childCount() > 0 ? root->child(0) : nullptr;
     ASSERT_TRUE(group);
     const QString refusal = QStringLiteral("【所有】是商品分类树的根，包含全部分类，不是商品分类：请先在左侧选择商品所属的分类！");
+    {
+        // The window as it opens: no group chosen in the tree yet.
+        opened.clear();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        w->tbrTop_ButtonClick(QStringLiteral("add"));
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(msg.last().text, QStringLiteral("还没有选定商品分类：请先在左侧选择商品所属的分类！"));
+    }
     const struct {
         const char *what;
         QTreeWidgetItem *node;
