@@ -318,7 +318,7 @@ void scenarioBillDateBounds(BillEditorEnv &env)
         ASSERT_GE(msg.count(), 1);
         if (c.saved) {
             EXPECT_EQ(msg.calls().front().icon, lw::vbInformation) << msg.calls().front().text.toStdString();
-            EXPECT_EQ(env.value(QStringLiteral("Select substr(BillDate, 1, 10) From JXC_IOCK Where Code = ?"), {code}), day);
+            EXPECT_EQ(env.value(QStringLiteral("Select BillDate From JXC_IOCK Where Code = ?"), {code}).left(10), day);
         } else {
             EXPECT_EQ(msg.calls().front().text, refusal(c.day));
             EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
