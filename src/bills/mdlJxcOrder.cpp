@@ -210,9 +210,10 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
                 return billFail(error, DbError::Category::Conflict,
                                 QStringLiteral("单据【%1】不存在，可能已被删除").arg(order.Code));
             rs->MoveFirst();
-            if (const QString why = orderDateRefusal(order, rs->HasField(QStringLiteral("BillDate"))
-                                                                ? rs->Fields(QStringLiteral("BillDate")).Text()
-                                                                : QString());
+            if (const QString why = orderDateRefusal(order,
+                                                     rs->HasField(QStringLiteral("BillDate"))
+                                                         ? rs->Fields(QStringLiteral("BillDate")).Text()
+                                                         : QString());
                 !why.isEmpty())
                 return billFail(error, DbError::Category::Other, why);
             if (rs->HasField(QStringLiteral("ObjID")))

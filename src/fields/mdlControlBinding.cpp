@@ -186,7 +186,8 @@ std::optional<QString> bindSaveComboText(const lwfields::ControlItems *panel, lw
         // A department is one of the list's departments: typed text that is none of them (a fragment, a
         // misspelling) would be a department nobody keeps and every report by department would show it
         // apart. A value the record already holds stays as it is; a list not filled yet refuses nothing.
-        const QString why = ListEntryRefusal(panel, item, rs->HasField(item->FieldName) ? rs->Text(item->FieldName) : QString());
+        const QString why = ListEntryRefusal(panel, item,
+                                             rs->HasField(item->FieldName) ? rs->Text(item->FieldName) : QString());
         if (!why.isEmpty())
             throw BindingStop{why, QStringLiteral("不在列表中")};
         return combo->currentText().trimmed();
@@ -344,13 +345,15 @@ QString ListEntryRefusal(const lwfields::ControlItems *panel, const lwfields::Co
     if (!combo)
         return {};
     const QString typed = combo->currentText().trimmed();
-    if (typed.isEmpty() || combo->count() == 0 || combo->findText(typed, Qt::MatchExactly) >= 0 || typed == stored.trimmed())
+    if (typed.isEmpty() || combo->count() == 0 || combo->findText(typed, Qt::MatchExactly) >= 0
+        || typed == stored.trimmed())
         return {};
     QStringList entries;
     for (int i = 0; i < combo->count(); ++i)
         entries << combo->itemText(i);
     return QStringLiteral("【%1】只能是列表中的一项（%2），“%3”不在列表中，请从列表中选择后再保存！")
-        .arg(panel ? bindFieldCaption(panel, item->FieldName) : item->FieldName, entries.join(QStringLiteral("、")), typed);
+        .arg(panel ? bindFieldCaption(panel, item->FieldName) : item->FieldName, entries.join(QStringLiteral("、")),
+             typed);
 }
 
 bool SerialAdoRs(lwfields::ControlItems *panel, Recordset *rs, bool load)

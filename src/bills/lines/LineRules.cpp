@@ -31,12 +31,13 @@ std::optional<double> lineRulesNumber(const QString &text)
 bool lineRulesNumberKey(const QString &key)
 {
     static const QStringList keys = {
-        QStringLiteral("Amount"),   QStringLiteral("UBAmount"), QStringLiteral("UAmount1"), QStringLiteral("UAmount2"),
-        QStringLiteral("PDAmount"), QStringLiteral("OriginPrice"), QStringLiteral("CostPrice"), QStringLiteral("UPrice1"),
-        QStringLiteral("UPrice2"),  QStringLiteral("CJPrice"),  QStringLiteral("Price"),    QStringLiteral("Agio"),
-        QStringLiteral("Cess"),     QStringLiteral("SumP"),     QStringLiteral("JF"),       QStringLiteral("UseDate"),
-        QStringLiteral("CusVal1"),  QStringLiteral("CusVal2"),  QStringLiteral("CusVal3"),  QStringLiteral("JS"),
-        QStringLiteral("PriceNew"),
+        QStringLiteral("Amount"),    QStringLiteral("UBAmount"), QStringLiteral("UAmount1"),
+        QStringLiteral("UAmount2"),  QStringLiteral("PDAmount"), QStringLiteral("OriginPrice"),
+        QStringLiteral("CostPrice"), QStringLiteral("UPrice1"),  QStringLiteral("UPrice2"),
+        QStringLiteral("CJPrice"),   QStringLiteral("Price"),    QStringLiteral("Agio"),
+        QStringLiteral("Cess"),      QStringLiteral("SumP"),     QStringLiteral("JF"),
+        QStringLiteral("UseDate"),   QStringLiteral("CusVal1"),  QStringLiteral("CusVal2"),
+        QStringLiteral("CusVal3"),   QStringLiteral("JS"),       QStringLiteral("PriceNew"),
     };
     return keys.contains(key);
 }
