@@ -265,13 +265,14 @@ void scenarioBillDateBounds(BillEditorEnv &env)
     const QDate today = QDate::currentDate();
     const QString f = QStringLiteral("yyyy-MM-dd");
     const auto refusal = [&](const char *day) {
-        return QStringLiteral("【日期】必须在 1900-01-01 到 %1 之间（至多为一年之后），“%2”不在此范围内，请修改后再保存！")
+        return QStringLiteral(
+                   "【日期】必须在 1900-01-01 到 %1 之间（至多为一年之后），“%2”不在此范围内，请修改后再保存！")
             .arg(today.addYears(1).toString(f), QString::fromLatin1(day));
     };
     struct Case {
         const char *what;
         int type;
-        bool typed;      // typed in the header's 日期 field, else set in the fixed date box
+        bool typed; // typed in the header's 日期 field, else set in the fixed date box
         const char *day; // "" : a year from today
         bool saved;
     } cases[] = {
@@ -296,9 +297,9 @@ void scenarioBillDateBounds(BillEditorEnv &env)
             ASSERT_TRUE(tdType(*d, 0, QStringLiteral("CLCode"), QStringLiteral("G1")));
             ASSERT_TRUE(tdType(*d, 0, QStringLiteral("PDAmount"), QStringLiteral("1")));
         }
-        const QString day = !*c.day                                ? today.addYears(1).toString(f)
-                            : QLatin1String(c.day) == QLatin1String("today") ? today.toString(f)
-                                                                              : QString::fromLatin1(c.day);
+        const QString day = !*c.day                          ? today.addYears(1).toString(f)
+            : QLatin1String(c.day) == QLatin1String("today") ? today.toString(f)
+                                                             : QString::fromLatin1(c.day);
         lwfields::ControlItem *field = d->CtrlItems()->GetItem(QStringLiteral("BillDate"));
         if (c.typed) {
             ASSERT_TRUE(field && field->dtp());
@@ -321,7 +322,8 @@ void scenarioBillDateBounds(BillEditorEnv &env)
             EXPECT_EQ(env.value(QStringLiteral("Select BillDate From JXC_IOCK Where Code = ?"), {code}).left(10), day);
         } else {
             EXPECT_EQ(msg.calls().front().text, refusal(c.day));
-            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}),
+                      QStringLiteral("0"));
             EXPECT_EQ(tdStock(env, "主仓", "G1"), stock);
         }
         d->SetChanged(false);
@@ -373,7 +375,9 @@ void scenarioTypedLineNumbers(BillEditorEnv &env)
             EXPECT_FALSE(tdType(*d, 0, key, QString::fromUtf8(c.typed)));
             ASSERT_EQ(msg.count(), 1);
             const QString caption = g.textMatrix(0, g.colIndex(key)).trimmed();
-            EXPECT_EQ(msg.last().text, QStringLiteral("第1行的【%1】输入的“%2”不是数字，请重新输入！").arg(caption, QString::fromUtf8(c.typed)));
+            EXPECT_EQ(msg.last().text,
+                      QStringLiteral("第1行的【%1】输入的“%2”不是数字，请重新输入！")
+                          .arg(caption, QString::fromUtf8(c.typed)));
             EXPECT_EQ(bedCell(*d, 0, key), before);
             // The cell's editor stays open on the refused text; the clerk types the number over it.
             const QString again = before == QStringLiteral("5") ? QStringLiteral("5") : QStringLiteral("1");
@@ -388,7 +392,8 @@ void scenarioTypedLineNumbers(BillEditorEnv &env)
 void scenarioRequisitionDepartment(BillEditorEnv &env)
 {
     gAllowZeroKC = 1;
-    const QString entries = env.rows(QStringLiteral("Select Name From Sys_UGroup Where ParentID <> 0 Order By ParentID, ID"))
+    const QString entries = env.rows(QStringLiteral(
+                                         "Select Name From Sys_UGroup Where ParentID <> 0 Order By ParentID, ID"))
                                 .join(QStringLiteral("、"));
     ASSERT_FALSE(entries.isEmpty());
     ASSERT_FALSE(entries.contains(QStringLiteral("所有")));
@@ -417,15 +422,18 @@ void scenarioRequisitionDepartment(BillEditorEnv &env)
         ASSERT_GE(msg.count(), 1);
         if (c.saved) {
             EXPECT_EQ(msg.calls().front().icon, lw::vbInformation) << msg.calls().front().text.toStdString();
-            EXPECT_EQ(env.value(QStringLiteral("Select InDepartMent From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("车间"));
+            EXPECT_EQ(env.value(QStringLiteral("Select InDepartMent From JXC_IOCK Where Code = ?"), {code}),
+                      QStringLiteral("车间"));
             stored = code;
         } else {
             const QString text = msg.calls().front().text;
             EXPECT_TRUE(text.startsWith(QStringLiteral("【")));
-            EXPECT_TRUE(text.endsWith(QStringLiteral("】只能是列表中的一项（%1），“%2”不在列表中，请从列表中选择后再保存！")
-                                          .arg(entries, QString::fromUtf8(c.department))))
+            EXPECT_TRUE(
+                text.endsWith(QStringLiteral("】只能是列表中的一项（%1），“%2”不在列表中，请从列表中选择后再保存！")
+                                  .arg(entries, QString::fromUtf8(c.department))))
                 << text.toStdString();
-            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}),
+                      QStringLiteral("0"));
         }
         d->SetChanged(false);
     }
@@ -439,7 +447,8 @@ void scenarioRequisitionDepartment(BillEditorEnv &env)
     ASSERT_EQ(bedHeader(*d, QStringLiteral("InDepartMent")), QStringLiteral("老车间"));
     ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("Remark"), QStringLiteral("再次保存")));
     ASSERT_TRUE(tdSave(*d));
-    EXPECT_EQ(env.value(QStringLiteral("Select InDepartMent From JXC_IOCK Where Code = ?"), {stored}), QStringLiteral("老车间"));
+    EXPECT_EQ(env.value(QStringLiteral("Select InDepartMent From JXC_IOCK Where Code = ?"), {stored}),
+              QStringLiteral("老车间"));
 }
 
 void scenarioReceiptHandler(BillEditorEnv &env)

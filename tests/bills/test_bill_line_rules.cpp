@@ -84,7 +84,8 @@ TEST(BillLineRules, GoodsCellEdits)
         {"remark trimmed", "Remark", "  x  ", "", CellVerdict::Accept, "x", 1, 10},
         {"expiry date", "XQDate", "2026-12-31", "", CellVerdict::Accept, "2026-12-31", 1, 10},
         {"same code", "CLCode", "A1", "A0", CellVerdict::Stop, "A1", 1, 10},
-        {"code sharing nine characters", "CLCode", "ABCDEFGHIJ2", "ABCDEFGHIJ1", CellVerdict::LookupCode, "ABCDEFGHIJ2", 1, 10},
+        {"code sharing nine characters", "CLCode", "ABCDEFGHIJ2", "ABCDEFGHIJ1", CellVerdict::LookupCode, "ABCDEFGHIJ2",
+         1, 10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -104,7 +104,8 @@ TEST(BillStore, ABillDateOutsideTheDaysARecordMayNameIsRefused)
     ASSERT_TRUE(env.ok());
     const QDate today = QDate::currentDate();
     const QString f = QStringLiteral("yyyy-MM-dd");
-    const QString bounds = QStringLiteral("【日期】必须在 1900-01-01 到 %1 之间（至多为一年之后），").arg(today.addYears(1).toString(f));
+    const QString bounds = QStringLiteral("【日期】必须在 1900-01-01 到 %1 之间（至多为一年之后），")
+                               .arg(today.addYears(1).toString(f));
     struct Case {
         const char *what;
         QString date;
@@ -115,9 +116,12 @@ TEST(BillStore, ABillDateOutsideTheDaysARecordMayNameIsRefused)
         {"the first day", QStringLiteral("1900-01-01 08:00:00"), {}},
         {"a day past a year ahead", today.addYears(1).addDays(1).toString(f),
          bounds + QStringLiteral("“%1”不在此范围内，请修改后再保存！").arg(today.addYears(1).addDays(1).toString(f))},
-        {"a scanned bar code", QStringLiteral("6901-02-03"), bounds + QStringLiteral("“6901-02-03”不在此范围内，请修改后再保存！")},
-        {"a count a century ahead", QStringLiteral("2100-01-01"), bounds + QStringLiteral("“2100-01-01”不在此范围内，请修改后再保存！")},
-        {"before the first day", QStringLiteral("1899-12-31"), bounds + QStringLiteral("“1899-12-31”不在此范围内，请修改后再保存！")},
+        {"a scanned bar code", QStringLiteral("6901-02-03"),
+         bounds + QStringLiteral("“6901-02-03”不在此范围内，请修改后再保存！")},
+        {"a count a century ahead", QStringLiteral("2100-01-01"),
+         bounds + QStringLiteral("“2100-01-01”不在此范围内，请修改后再保存！")},
+        {"before the first day", QStringLiteral("1899-12-31"),
+         bounds + QStringLiteral("“1899-12-31”不在此范围内，请修改后再保存！")},
         {"no date at all", QStringLiteral("6901020304057"),
          QStringLiteral("【日期】“6901020304057”不是有效的日期，请按“年-月-日”修改后再保存！")},
     };

@@ -138,11 +138,14 @@ TEST_F(GoodsBomImport, TheGoodsCountFollowsAnAdd)
     if (!ready())
         return;
     ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Name, OrderNo) Values (7, 1, '五金', 1)")));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 7, '台')")));
+    ASSERT_TRUE(
+        env.exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Name, OrderNo) Values (7, 1, '五金', 1)")));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 7, '台')")));
     // The entry form saves a new goods item and shows it in the calling grid.
     mdlRpt::SetEditorRunnerForTests([this](mdlRpt::EditorOpening &o) {
-        EXPECT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (12, 'P2', '砂轮', 7, '片')")));
+        EXPECT_TRUE(env.exec(
+            QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (12, 'P2', '砂轮', 7, '片')")));
         if (o.grid)
             mdlGridEx::GridAddRow(o.grid, true);
         o.savedId = 12;
@@ -189,8 +192,10 @@ TEST_F(GoodsBomImport, NewGoodsGoIntoAGroupNotIntoTheRoot)
     if (!ready())
         return;
     ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Name, OrderNo) Values (7, 1, '五金', 1)")));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 7, '台')")));
+    ASSERT_TRUE(
+        env.exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Name, OrderNo) Values (7, 1, '五金', 1)")));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 7, '台')")));
     QList<int> opened; // the group each entry form opened for
     mdlRpt::SetEditorRunnerForTests([&opened](mdlRpt::EditorOpening &o) {
         opened << o.parentId;
@@ -205,7 +210,8 @@ TEST_F(GoodsBomImport, NewGoodsGoIntoAGroupNotIntoTheRoot)
     ASSERT_TRUE(root);
     QTreeWidgetItem *group = root->childCount() > 0 ? root->child(0) : nullptr;
     ASSERT_TRUE(group);
-    const QString refusal = QStringLiteral("【所有】是商品分类树的根，包含全部分类，不是商品分类：请先在左侧选择商品所属的分类！");
+    const QString refusal = QStringLiteral(
+        "【所有】是商品分类树的根，包含全部分类，不是商品分类：请先在左侧选择商品所属的分类！");
     {
         // The window as it opens: no group chosen in the tree yet.
         opened.clear();
@@ -260,7 +266,8 @@ TEST_F(GoodsBomImport, NewGoodsGoIntoAGroupNotIntoTheRoot)
     const lwgoods::GoodsResult moved = lwgoods::MoveGoodsToGroup(*gDbAdo, QStringLiteral("Pub_CJB"), {11}, 1);
     EXPECT_FALSE(moved.ok);
     EXPECT_EQ(moved.message, refusal);
-    EXPECT_EQ(env.query(QStringLiteral("Select Code || '|' || GroupID From Pub_CJB Order By Code")), QStringList{QStringLiteral("P1|7")});
+    EXPECT_EQ(env.query(QStringLiteral("Select Code || '|' || GroupID From Pub_CJB Order By Code")),
+              QStringList{QStringLiteral("P1|7")});
     w->close();
 }
 
