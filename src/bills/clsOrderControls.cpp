@@ -8,6 +8,7 @@
 #include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
+#include "fields/mdlControlBinding.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
@@ -360,8 +361,9 @@ bool ctlSaveOne(clsOrder &o, ControlItem &c, const QString &key)
     if (key == QLatin1String("corpfax")) { o.CorpFax = t; return true; }
     if (key == QLatin1String("headship")) { o.HeadShip = t; return true; }
     if (key == QLatin1String("jhaddress")) { o.JHAddress = t; return true; }
-    if (key == QLatin1String("indepartment")) { o.InDepartMent = t; return true; }
-    if (key == QLatin1String("outdepartment")) { o.OutDepartMent = t; return true; }
+    // The department as its list names it (ctlListEntry has held it to the list).
+    if (key == QLatin1String("indepartment")) { o.InDepartMent = t.trimmed(); return true; }
+    if (key == QLatin1String("outdepartment")) { o.OutDepartMent = t.trimmed(); return true; }
     if (key == QLatin1String("cess")) { lenient(o.Cess); return true; }
     if (key == QLatin1String("agio")) { lenient(o.Agio); return true; }
     if (key == QLatin1String("totaljf")) { lenient(o.TotalJF); return true; }
@@ -384,6 +386,29 @@ bool ctlSaveOne(clsOrder &o, ControlItem &c, const QString &key)
     if (key == QLatin1String("yusfk")) { lenient(o.YUSFK); return true; }
     ctlExtension(o, false, c);
     return true;
+}
+
+// A department of the header is one of the department list, as on the record forms: a typed fragment ("技") or
+// the tree's root 所有 would be a department nobody keeps, which every report by department shows apart. The
+// list is read first when the box was never opened; the department the bill already holds stays as it is.
+bool ctlListEntry(const clsOrder &o, const lwfields::ControlItems &panel, ControlItem &c, const QString &key)
+{
+    if (key != QLatin1String("indepartment") && key != QLatin1String("outdepartment"))
+        return true;
+    QComboBox *box = c.cmbBox();
+    if (!box || box->currentText().trimmed().isEmpty())
+        return true;
+    if (box->count() == 0) {
+        const QString shown = box->currentText();
+        mdlSystem::LoadCmbList(box, lwlists::GetFieldListKey(key), true, 0);
+        c.IsLoadList = box->count() > 0;
+        box->setCurrentText(shown);
+        if (const int i = box->findText(shown, Qt::MatchExactly); i >= 0)
+            box->setCurrentIndex(i);
+    }
+    const QString held = key == QLatin1String("indepartment") ? o.InDepartMent : o.OutDepartMent;
+    const QString why = mdlControl::ListEntryRefusal(&panel, &c, held);
+    return why.isEmpty() || ctlRefuse(c, why);
 }
 
 bool ctlBillTypeStep(clsOrder &o)
@@ -444,7 +469,7 @@ bool SaveOrderControls(clsOrder &order, lwfields::ControlItems &panel)
         ControlItem *c = panel.Item(i);
         if (!c || ctlSkipped(*c))
             continue;
-        if (!ctlSaveOne(order, *c, c->FieldName.toLower()))
+        if (!ctlListEntry(order, panel, *c, c->FieldName.toLower()) || !ctlSaveOne(order, *c, c->FieldName.toLower()))
             return false;
     }
     return ctlBillTypeStep(order);

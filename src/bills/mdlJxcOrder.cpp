@@ -9,6 +9,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlSystemDates.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "users/mdlJxcLog.h"
@@ -29,6 +30,22 @@ Quarrydb11 *orderDb(BillError *error)
         return nullptr;
     }
     return db;
+}
+
+// The refusal of the bill's date, empty when it may be stored: a day within the days any record may name, or
+// the day the stored row already holds (`stored`), so a bill kept from before stays editable. Every save of a
+// header passes here: the editor's, a generated bill's, a settlement's, a stock count's.
+QString orderDateRefusal(const clsOrder &order, const QString &stored)
+{
+    const QString text = order.BillDate.trimmed();
+    if (text.isEmpty())
+        return {}; // the header's writer dates it now
+    const auto when = lwconv::dateFromText(text);
+    if (!when || !when->isValid())
+        return QStringLiteral("【日期】“%1”不是有效的日期，请按“年-月-日”修改后再保存！").arg(text);
+    if (const auto before = lwconv::dateFromText(stored); before && before->date() == when->date())
+        return {};
+    return mdlSystem::RecordDayRefusal(QStringLiteral("日期"), when->date(), QDate::currentDate());
 }
 
 bool orderCodeTaken(Quarrydb11 &db, const QString &table, const QString &code, bool *taken, BillError *error)
@@ -146,6 +163,8 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
     try {
         if (mode == 2) {
             action = QStringLiteral("增加操作");
+            if (const QString why = orderDateRefusal(order, QString()); !why.isEmpty())
+                return billFail(error, DbError::Category::Other, why);
             for (int attempt = 0;; ++attempt) {
                 bool taken = false;
                 if (!orderCodeTaken(*db, table, order.Code, &taken, error))
@@ -192,6 +211,12 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
                 return billFail(error, DbError::Category::Conflict,
                                 QStringLiteral("单据【%1】不存在，可能已被删除").arg(order.Code));
             rs->MoveFirst();
+            if (const QString why = orderDateRefusal(order,
+                                                     rs->HasField(QStringLiteral("BillDate"))
+                                                         ? rs->Fields(QStringLiteral("BillDate")).Text()
+                                                         : QString());
+                !why.isEmpty())
+                return billFail(error, DbError::Category::Other, why);
             if (rs->HasField(QStringLiteral("ObjID")))
                 formerOwner = int(lwconv::leadingLongOrZero(rs->Fields(QStringLiteral("ObjID")).Text()));
             if (rs->HasField(QStringLiteral("CustomerCode")))

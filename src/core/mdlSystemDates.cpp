@@ -77,6 +77,21 @@ int GetMsgIDByOrderType(int orderType)
     return 0;
 }
 
+DayBounds RecordDayBounds(const QDate &today)
+{
+    return {QDate(1900, 1, 1), today.addYears(1)};
+}
+
+QString RecordDayRefusal(const QString &caption, const QDate &day, const QDate &today)
+{
+    const DayBounds b = RecordDayBounds(today);
+    if (day.isValid() && day >= b.first && day <= b.last)
+        return {};
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral("【%1】必须在 %2 到 %3 之间（至多为一年之后），“%4”不在此范围内，请修改后再保存！")
+        .arg(caption, b.first.toString(format), b.last.toString(format), day.toString(format));
+}
+
 int GetQuarterFirstMonth(int month)
 {
     if (month < 1 || month > 12)

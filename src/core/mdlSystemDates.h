@@ -57,6 +57,19 @@ std::optional<PeriodRange> DayPresetRange(const QString &key, const QDate &today
 // The thirteen keys above in menu order, each with its caption ("当日报表", ...).
 QList<std::pair<QString, QString>> DayPresets();
 
+// The days a record's own date may name (an asset's start date, a bill's date): from 1900-01-01 up to a year
+// after `today`. An earlier day belongs to no account set; a later one is a slip of the keyboard or of a scanner
+// (a bar code read into a date box gives the year 6901), and a bill dated years ahead would still move the
+// stock at once.
+struct DayBounds {
+    QDate first;
+    QDate last;
+};
+DayBounds RecordDayBounds(const QDate &today);
+// The refusal of `day` in the date field `caption`, naming the field, the bounds and the day; empty when the
+// day is within them.
+QString RecordDayRefusal(const QString &caption, const QDate &day, const QDate &today);
+
 // Appends "所有" (data 0), "本年至今" (1), "本月至今" (2) and "自定义" (no data) to the combo.
 void InitPeriodCmb(QComboBox *combo);
 // Sets both pickers from the combo's text; false (pickers unchanged) when the text has no range.

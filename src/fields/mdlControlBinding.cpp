@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
-#include <QRegularExpression>
 
 namespace mdlControl {
 
@@ -187,17 +186,11 @@ std::optional<QString> bindSaveComboText(const lwfields::ControlItems *panel, lw
         // A department is one of the list's departments: typed text that is none of them (a fragment, a
         // misspelling) would be a department nobody keeps and every report by department would show it
         // apart. A value the record already holds stays as it is; a list not filled yet refuses nothing.
-        const QString typed = combo->currentText().trimmed();
-        if (!typed.isEmpty() && combo->count() > 0 && combo->findText(typed, Qt::MatchExactly) < 0
-            && (!rs->HasField(item->FieldName) || typed != rs->Text(item->FieldName).trimmed())) {
-            QStringList entries;
-            for (int i = 0; i < combo->count(); ++i)
-                entries << combo->itemText(i);
-            throw BindingStop{QStringLiteral("【%1】只能是列表中的一项（%2），“%3”不在列表中，请从列表中选择后再保存！")
-                                  .arg(bindFieldCaption(panel, item->FieldName), entries.join(QStringLiteral("、")), typed),
-                              QStringLiteral("不在列表中")};
-        }
-        return typed;
+        const QString why = ListEntryRefusal(panel, item,
+                                             rs->HasField(item->FieldName) ? rs->Text(item->FieldName) : QString());
+        if (!why.isEmpty())
+            throw BindingStop{why, QStringLiteral("不在列表中")};
+        return combo->currentText().trimmed();
     }
     if (lower == QLatin1String("zjmethod")) {
         // The method's number is what the depreciation run selects by: a text that is none of the list's
@@ -339,16 +332,28 @@ bool IsIdListField(const QString &fieldName)
 
 std::optional<double> NumericEntry(const QString &text)
 {
-    // Full-width digits and separators, as a Chinese input method types them, read as their plain forms.
-    const QString t = lwconv::halfWidth(text).trimmed();
-    if (t.isEmpty())
+    // Full-width digits and separators, as a Chinese input method types them, read as their plain forms: the
+    // one reading of a typed number that the bill grid's cells share.
+    if (lwconv::halfWidth(text).trimmed().isEmpty())
         return 0.0;
-    if (const auto n = lwconv::strictNumber(t))
-        return n;
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    if (grouped.match(t).hasMatch())
-        return lwconv::strictNumber(QString(t).remove(QLatin1Char(',')));
-    return std::nullopt;
+    return lwconv::typedDecimal(text);
+}
+
+QString ListEntryRefusal(const lwfields::ControlItems *panel, const lwfields::ControlItem *item, const QString &stored)
+{
+    const QComboBox *combo = item ? item->cmbBox() : nullptr;
+    if (!combo)
+        return {};
+    const QString typed = combo->currentText().trimmed();
+    if (typed.isEmpty() || combo->count() == 0 || combo->findText(typed, Qt::MatchExactly) >= 0
+        || typed == stored.trimmed())
+        return {};
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    return QStringLiteral("【%1】只能是列表中的一项（%2），“%3”不在列表中，请从列表中选择后再保存！")
+        .arg(panel ? bindFieldCaption(panel, item->FieldName) : item->FieldName, entries.join(QStringLiteral("、")),
+             typed);
 }
 
 bool SerialAdoRs(lwfields::ControlItems *panel, Recordset *rs, bool load)

@@ -34,5 +34,10 @@ bool IsIdListField(const QString &fieldName);
 // A number typed into a numeric field: blanks around it and grouping commas allowed, an empty text is
 // 0; nullopt for anything else ("12abc").
 std::optional<double> NumericEntry(const QString &text);
+// The refusal of the text of the drop-down `item` of `panel` that is none of its list's entries (a fragment, a
+// misspelling, the tree's root 所有, which the department and warehouse lists do not offer), naming the field and
+// the entries; empty when the text is empty, one of the entries, `stored` (what the record already holds, so an
+// older record stays editable) or when the list is not filled.
+QString ListEntryRefusal(const lwfields::ControlItems *panel, const lwfields::ControlItem *item, const QString &stored);
 
 } // namespace mdlControl

@@ -499,6 +499,22 @@ GoodsResult SaveBom(Quarrydb11 &db, const QString &parentCode, const std::vector
     return r;
 }
 
+QString GoodsGroupRefusal(Quarrydb11 &db, qint64 groupId)
+{
+    if (groupId <= 0)
+        return QStringLiteral("还没有选定商品分类：请先在左侧选择商品所属的分类！");
+    const auto rs = db.OpenRsParams(QStringLiteral("Select ParentID, Name From Pub_CJGroup Where ID=?"), {groupId});
+    if (!rs) {
+        const QString why = db.GetLastError();
+        mdlFile::SaveErrorLog(kSource, QStringLiteral("GoodsGroupRefusal"), QString::number(groupId), why);
+        return QStringLiteral("商品分类未能读取，商品没有保存：%1").arg(why);
+    }
+    if (rs->IsEOF() || lwconv::leadingLongOrZero(rs->Fields(QStringLiteral("ParentID")).Text()) != 0)
+        return {};
+    return QStringLiteral("【%1】是商品分类树的根，包含全部分类，不是商品分类：请先在左侧选择商品所属的分类！")
+        .arg(rs->Fields(QStringLiteral("Name")).Text());
+}
+
 GoodsResult MoveGoodsToGroup(Quarrydb11 &db, const QString &table, const QList<qint64> &ids, int groupId)
 {
     GoodsResult r;
@@ -506,6 +522,9 @@ GoodsResult MoveGoodsToGroup(Quarrydb11 &db, const QString &table, const QList<q
         r.message = QStringLiteral("没有可移动的商品");
         return r;
     }
+    r.message = GoodsGroupRefusal(db, groupId);
+    if (!r.message.isEmpty())
+        return r;
     DbTransaction tx(db);
     bool ok = tx.ok();
     for (qint64 id : ids)

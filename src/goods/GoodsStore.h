@@ -89,7 +89,13 @@ GoodsResult SaveBatchDate(Quarrydb11 &db, qint64 id, const QString &key, const Q
 // (mdlMtl::IsValidBOM); a line without code or with the parent's own code is refused here.
 GoodsResult SaveBom(Quarrydb11 &db, const QString &parentCode, const std::vector<std::shared_ptr<clsMtl>> &lines);
 
-// Moves the goods into group `groupId` in one unit of work.
+// The refusal of filing goods in group `groupId` of the goods tree (Pub_CJGroup): the tree's root 所有 holds every
+// group and is no group of its own, as the department and warehouse lists leave out their roots, and no group at
+// all (0: the window had no group open) would leave the goods under the root too. Empty for any other group; a
+// group that cannot be read is refused with the reason.
+QString GoodsGroupRefusal(Quarrydb11 &db, qint64 groupId);
+
+// Moves the goods into group `groupId` in one unit of work; the root of the tree is refused (GoodsGroupRefusal).
 GoodsResult MoveGoodsToGroup(Quarrydb11 &db, const QString &table, const QList<qint64> &ids, int groupId);
 
 // One goods-grid cell: the row is written only when it still holds `shownBefore` (another user's change is

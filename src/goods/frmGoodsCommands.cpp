@@ -277,6 +277,11 @@ void frmGoods::tbrTop_ButtonClick(const QString &key)
             lw::MsgBox(QStringLiteral("请先选择要复制的商品！"), lw::vbExclamation);
             return;
         }
+        // A new item goes into the group open in the tree: never into its root.
+        if (const QString why = lwgoods::GoodsGroupRefusal(*mDbAdo, mCurGroupIndex); !why.isEmpty()) {
+            lw::MsgBox(why, lw::vbExclamation);
+            return;
+        }
         mdlRpt::AddEditArgs a;
         a.operType = k == QLatin1String("add") ? 2 : 8;
         a.parentId = mCurGroupIndex < 0 ? 0 : mCurGroupIndex;
@@ -536,6 +541,10 @@ bool frmGoods::InsertMtl(clsMtl &goods)
         goods.GroupName = node->text(0);
     if (goods.GroupID == 0)
         goods.GroupID = mCurGroupIndex < 0 ? 0 : mCurGroupIndex;
+    if (const QString refused = lwgoods::GoodsGroupRefusal(*mDbAdo, goods.GroupID); !refused.isEmpty()) {
+        lw::MsgBox(refused, lw::vbExclamation);
+        return false;
+    }
     QString why;
     if (mDbAdo != gDbAdo || !mdlMtl::AddEditMtl(goods, &why)) {
         mdlFile::SaveErrorLog(this, QStringLiteral("InsertMtl"), goods.Code, why);

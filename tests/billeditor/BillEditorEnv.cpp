@@ -56,6 +56,8 @@ BillEditorEnv::BillEditorEnv(Engine engine, Source source) : BillEnv(engine, sou
     addGoods(QStringLiteral("G2"), 20);
     addPartner(true, QStringLiteral("V1"), QStringLiteral("供应商甲"));
     addPartner(false, QStringLiteral("C1"), QStringLiteral("客户乙"));
+    // The workshop the requisitions go to: a department of the list, below the tree's root.
+    exec(QStringLiteral("Insert Into Sys_UGroup (ID, ParentID, Name) Values (901, 1, '车间')"));
 }
 
 std::unique_ptr<dlgOrder> BillEditorEnv::open(int typeId)

@@ -1,7 +1,7 @@
 #pragma once
 // The bill editor on an account set of either engine: the bill store's test environment with the shipped
-// bill types (OrderList rows of the product) restored, a few goods, a supplier and a customer, and helpers
-// that fill an editor's header fields and lines the way a user does.
+// bill types (OrderList rows of the product) restored, a few goods, a supplier, a customer and a workshop
+// department (车间), and helpers that fill an editor's header fields and lines the way a user does.
 #include "BillEnv.h"
 
 #include <QString>

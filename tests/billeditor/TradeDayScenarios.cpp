@@ -257,6 +257,200 @@ void scenarioTypedBillDate(BillEditorEnv &env)
     }
 }
 
+void scenarioBillDateBounds(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    tdReceive(env, "主仓", "2", "12.5");
+    ASSERT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("2"));
+    const QDate today = QDate::currentDate();
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    const auto refusal = [&](const char *day) {
+        return QStringLiteral(
+                   "【日期】必须在 1900-01-01 到 %1 之间（至多为一年之后），“%2”不在此范围内，请修改后再保存！")
+            .arg(today.addYears(1).toString(f), QString::fromLatin1(day));
+    };
+    struct Case {
+        const char *what;
+        int type;
+        bool typed; // typed in the header's 日期 field, else set in the fixed date box
+        const char *day; // "" : a year from today
+        bool saved;
+    } cases[] = {
+        // What a scanner's digits make of the fixed box's year, month and day sections.
+        {"a bar code scanned into the fixed box", 31, false, "6901-02-03", false},
+        {"a receipt typed a century ahead", 31, true, "2100-01-01", false},
+        {"a receipt before 1900", 31, true, "1899-12-31", false},
+        {"a stock count a century ahead", 56, false, "2100-01-01", false},
+        {"a receipt a year ahead", 31, false, "", true},
+        {"a stock count dated today", 56, false, "today", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+        if (c.type == 31) {
+            bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+            bedAddLine(*d, tdLine("G1", "1", "5"));
+        } else {
+            d->grdPage()->addItem(QString());
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("CLCode"), QStringLiteral("G1")));
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("PDAmount"), QStringLiteral("1")));
+        }
+        const QString day = !*c.day                          ? today.addYears(1).toString(f)
+            : QLatin1String(c.day) == QLatin1String("today") ? today.toString(f)
+                                                             : QString::fromLatin1(c.day);
+        lwfields::ControlItem *field = d->CtrlItems()->GetItem(QStringLiteral("BillDate"));
+        if (c.typed) {
+            ASSERT_TRUE(field && field->dtp());
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+            QCoreApplication::sendEvent(field->dtp(), &key);
+            auto *box = field->dtp()->findChild<QLineEdit *>(field->dtp()->objectName() + QStringLiteral("_typed"));
+            ASSERT_TRUE(box);
+            box->setText(day);
+        } else {
+            d->dtpDate()->setDate(QDate::fromString(day, f));
+        }
+        const QString stock = tdStock(env, "主仓", "G1");
+        const QString code = d->Order()->Code;
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.saved);
+        ASSERT_GE(msg.count(), 1);
+        if (c.saved) {
+            EXPECT_EQ(msg.calls().front().icon, lw::vbInformation) << msg.calls().front().text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select BillDate From JXC_IOCK Where Code = ?"), {code}).left(10), day);
+        } else {
+            EXPECT_EQ(msg.calls().front().text, refusal(c.day));
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}),
+                      QStringLiteral("0"));
+            EXPECT_EQ(tdStock(env, "主仓", "G1"), stock);
+        }
+        d->SetChanged(false);
+    }
+    // The count dated today counted 1 of the 3 in stock (2 and the receipt's 1).
+    EXPECT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("1"));
+}
+
+void scenarioTypedLineNumbers(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    tdReceive(env, "主仓", "2", "12.5");
+    struct Case {
+        const char *what;
+        int type;
+        const char *key;
+        const char *typed;
+        bool taken;
+        const char *stock; // G1 in 主仓 after the save
+    } cases[] = {
+        {"full-width digits received", 31, "Amount", "１２３", true, "125"},
+        {"a division received", 31, "Amount", "1/0", false, "126"},
+        {"a price with a word", 31, "Price", "约5", false, "127"},
+        {"full-width digits counted", 56, "PDAmount", "１２３", true, "123"},
+        {"full-width digits with a letter counted", 56, "PDAmount", "１２３ｘ", false, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+        lw::ui::FlexGrid &g = *d->grdPage();
+        g.addItem(QString());
+        ASSERT_TRUE(tdType(*d, 0, QStringLiteral("CLCode"), QStringLiteral("G1")));
+        if (c.type == 31) {
+            bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("Price"), QStringLiteral("5")));
+        } else {
+            ASSERT_TRUE(tdType(*d, 0, QStringLiteral("PDAmount"), QStringLiteral("1")));
+        }
+        const QString key = QString::fromLatin1(c.key);
+        const QString before = bedCell(*d, 0, key);
+        if (c.taken) {
+            EXPECT_TRUE(tdType(*d, 0, key, QString::fromUtf8(c.typed)));
+            EXPECT_EQ(bedCell(*d, 0, key), QStringLiteral("123"));
+        } else {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            EXPECT_FALSE(tdType(*d, 0, key, QString::fromUtf8(c.typed)));
+            ASSERT_EQ(msg.count(), 1);
+            const QString caption = g.textMatrix(0, g.colIndex(key)).trimmed();
+            EXPECT_EQ(msg.last().text,
+                      QStringLiteral("第1行的【%1】输入的“%2”不是数字，请重新输入！")
+                          .arg(caption, QString::fromUtf8(c.typed)));
+            EXPECT_EQ(bedCell(*d, 0, key), before);
+            // The cell's editor stays open on the refused text; the clerk types the number over it.
+            const QString again = before == QStringLiteral("5") ? QStringLiteral("5") : QStringLiteral("1");
+            g.setEditText(again);
+            ASSERT_TRUE(tdType(*d, 0, key, again));
+        }
+        ASSERT_TRUE(tdSave(*d));
+        EXPECT_EQ(tdStock(env, "主仓", "G1"), QString::fromLatin1(c.stock));
+    }
+}
+
+void scenarioRequisitionDepartment(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    const QString entries = env.rows(QStringLiteral(
+                                         "Select Name From Sys_UGroup Where ParentID <> 0 Order By ParentID, ID"))
+                                .join(QStringLiteral("、"));
+    ASSERT_FALSE(entries.isEmpty());
+    ASSERT_FALSE(entries.contains(QStringLiteral("所有")));
+    struct Case {
+        const char *what;
+        const char *department;
+        bool saved;
+    } cases[] = {
+        {"a fragment typed", "技", false},
+        {"the tree's root", "所有", false},
+        {"a department of the list", "车间", true},
+        {"a department of the list with blanks", " 车间 ", true},
+    };
+    QString stored;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(51);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("OutCK"), QStringLiteral("主仓")));
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InDepartMent"), QString::fromUtf8(c.department)));
+        bedAddLine(*d, tdLine("G1", "1", "5"));
+        const QString code = d->Order()->Code;
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.saved);
+        ASSERT_GE(msg.count(), 1);
+        if (c.saved) {
+            EXPECT_EQ(msg.calls().front().icon, lw::vbInformation) << msg.calls().front().text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select InDepartMent From JXC_IOCK Where Code = ?"), {code}),
+                      QStringLiteral("车间"));
+            stored = code;
+        } else {
+            const QString text = msg.calls().front().text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("【")));
+            EXPECT_TRUE(
+                text.endsWith(QStringLiteral("】只能是列表中的一项（%1），“%2”不在列表中，请从列表中选择后再保存！")
+                                  .arg(entries, QString::fromUtf8(c.department))))
+                << text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}),
+                      QStringLiteral("0"));
+        }
+        d->SetChanged(false);
+    }
+    // A bill stored with a department that is no longer in the list keeps it when it is saved again.
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set InDepartMent = '老车间' Where Code = ?"), {stored}));
+    auto d = env.open(51);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->FindOrder(3));
+    ASSERT_EQ(d->Order()->Code, stored);
+    ASSERT_EQ(bedHeader(*d, QStringLiteral("InDepartMent")), QStringLiteral("老车间"));
+    ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("Remark"), QStringLiteral("再次保存")));
+    ASSERT_TRUE(tdSave(*d));
+    EXPECT_EQ(env.value(QStringLiteral("Select InDepartMent From JXC_IOCK Where Code = ?"), {stored}),
+              QStringLiteral("老车间"));
+}
+
 void scenarioReceiptHandler(BillEditorEnv &env)
 {
     ASSERT_TRUE(env.exec(

@@ -150,7 +150,7 @@ TEST(EntryStrip, ManualFrameMakesALineAtTheTypedPrice)
     d->txtCLCode()->setText(QStringLiteral("G1"));
     ASSERT_TRUE(d->txtCLCode_Enter());
     EXPECT_FALSE(d->txtPrice()->text().isEmpty());  // the receipt's cost price is offered
-    d->txtAmount()->setText(QStringLiteral("3"));
+    d->txtAmount()->setText(QStringLiteral("３")); // full-width, as a Chinese input method types it
     d->txtPrice()->setText(QStringLiteral("12.5元"));  // the leading number counts
     d->txtAmount_Enter();
     ASSERT_EQ(lwtest::bedLineCount(*d), 1);

@@ -185,7 +185,17 @@ TEST(BillLines, CellEditsThroughTheGridFollowTheRules)
     auto d = env.open(31);
     ASSERT_TRUE(d);
     d->InsertMtl(blGoods(QStringLiteral("G1")), true);
-    ASSERT_TRUE(blEdit(*d, 0, QStringLiteral("Amount"), QStringLiteral("3件")));
+    {
+        // A quantity with a word is no number as typed: the cell refuses it and the line keeps its quantity.
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(blEdit(*d, 0, QStringLiteral("Amount"), QStringLiteral("3件")));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("第1行的【数量】输入的“3件”不是数字，请重新输入！"));
+        EXPECT_EQ(d->Order()->TotalPrice, 10);
+    }
+    d->grdPage()->setEditText(QStringLiteral("3"));
+    ASSERT_TRUE(blEdit(*d, 0, QStringLiteral("Amount"), QStringLiteral("3")));
     EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Amount")), QStringLiteral("3"));
     EXPECT_EQ(d->Order()->TotalPrice, 30);
     ASSERT_TRUE(blEdit(*d, 0, QStringLiteral("OriginPrice"), QStringLiteral("12")));

@@ -29,6 +29,27 @@ TEST(BillTradeDay, TypedBillDateIsStoredOrRefused)
     lwtest::scenarioTypedBillDate(env);
 }
 
+TEST(BillTradeDay, ABillDayOutsideTheDaysARecordMayNameIsRefused)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioBillDateBounds(env);
+}
+
+TEST(BillTradeDay, ANumberTypedInALineIsReadAsTypedOrRefused)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTypedLineNumbers(env);
+}
+
+TEST(BillTradeDay, ARequisitionGoesToADepartmentOfTheList)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioRequisitionDepartment(env);
+}
+
 TEST(BillTradeDay, AReceiptKeepsItsHandlerUnlessTheCustomerBringsHisOwn)
 {
     BillEditorEnv env;

@@ -62,11 +62,21 @@ TEST(BillLineRules, GoodsCellEdits)
         double origin;     // its list price after it
     } cases[] = {
         {"quantity normalised", "Amount", "2.50", "1", CellVerdict::Accept, "2.5", 2.5, 10},
-        {"letters read as 0", "Amount", "abc", "1", CellVerdict::Accept, "0", 0, 10},
-        {"leading number", "Amount", "3kg", "1", CellVerdict::Accept, "3", 3, 10},
+        // A number cell takes a number as typed, or refuses the text and keeps the line as it was.
+        {"letters refused", "Amount", "abc", "1", CellVerdict::Cancel, "abc", 1, 10},
+        {"a number with a unit refused", "Amount", "3kg", "1", CellVerdict::Cancel, "3kg", 1, 10},
+        {"a division refused, not read as its 1", "Amount", "1/0", "2", CellVerdict::Cancel, "1/0", 1, 10},
+        {"two points refused", "Price", "1.2.3", "10", CellVerdict::Cancel, "1.2.3", 1, 10},
+        {"a list price refused", "OriginPrice", "约100", "10", CellVerdict::Cancel, "约100", 1, 10},
+        {"a counted quantity refused", "PDAmount", "１２３x", "1", CellVerdict::Cancel, "１２３x", 1, 10},
+        {"full-width digits", "Amount", "１２３", "1", CellVerdict::Accept, "123", 123, 10},
+        {"full-width decimal and minus", "Amount", "－１．５", "1", CellVerdict::Accept, "-1.5", -1.5, 10},
+        {"full-width thousands", "OriginPrice", "１，０００", "10", CellVerdict::Accept, "1000", 1, 1000},
         {"decimal comma", "Amount", "1,5", "1", CellVerdict::Accept, "1.5", 1.5, 10},
         {"thousands comma", "Amount", "1,500", "1", CellVerdict::Accept, "1500", 1500, 10},
+        {"a comma out of place refused", "Amount", "1,5,0", "1", CellVerdict::Cancel, "1,5,0", 1, 10},
         {"empty quantity", "Amount", "", "1", CellVerdict::Accept, "0", 0, 10},
+        {"a text cell takes any text", "Remark", "1/0", "", CellVerdict::Accept, "1/0", 1, 10},
         {"unchanged text", "Amount", "1", "1", CellVerdict::Stop, "1", 1, 10},
         {"list price", "OriginPrice", "12.00", "10", CellVerdict::Accept, "12", 1, 12},
         {"sum typed as zero", "SumP", "0", "10", CellVerdict::Stop, "0", 1, 10},
@@ -74,7 +84,8 @@ TEST(BillLineRules, GoodsCellEdits)
         {"remark trimmed", "Remark", "  x  ", "", CellVerdict::Accept, "x", 1, 10},
         {"expiry date", "XQDate", "2026-12-31", "", CellVerdict::Accept, "2026-12-31", 1, 10},
         {"same code", "CLCode", "A1", "A0", CellVerdict::Stop, "A1", 1, 10},
-        {"code sharing nine characters", "CLCode", "ABCDEFGHIJ2", "ABCDEFGHIJ1", CellVerdict::LookupCode, "ABCDEFGHIJ2", 1, 10},
+        {"code sharing nine characters", "CLCode", "ABCDEFGHIJ2", "ABCDEFGHIJ1", CellVerdict::LookupCode, "ABCDEFGHIJ2",
+         1, 10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +101,7 @@ TEST(BillLineRules, GoodsCellEdits)
         const auto out = mdlBillLines::ApplyGoodsCell(m, QString::fromLatin1(c.key), QString::fromUtf8(c.typed),
                                                       QString::fromUtf8(c.cell), ctx);
         EXPECT_EQ(out.verdict, c.verdict);
+        EXPECT_EQ(out.notNumber, c.verdict == CellVerdict::Cancel);
         EXPECT_EQ(out.editText, QString::fromUtf8(c.text));
         EXPECT_DOUBLE_EQ(m.Amount(), c.amount);
         EXPECT_DOUBLE_EQ(m.OriginPrice(), c.origin);
@@ -209,7 +221,10 @@ TEST(BillLineRules, SettlementAmounts)
         {"above", "550.01", true, 550, FeeVerdict::Cancel, "", "本次收付金额不能大于未收付的金额"},
         {"fee without source", "900", false, 0, FeeVerdict::Accept, "900", ""},
         {"negative", "-5", true, 550, FeeVerdict::Cancel, "", "本次收付金额不能为负数"},
-        {"letters", "abc", true, 550, FeeVerdict::Accept, "0", ""},
+        {"letters", "abc", true, 550, FeeVerdict::Cancel, "", "【本次收付金额】输入的“abc”不是数字，请重新输入！"},
+        {"a division", "1/0", false, 0, FeeVerdict::Cancel, "", "【本次收付金额】输入的“1/0”不是数字，请重新输入！"},
+        {"full-width digits", "５５０", true, 550, FeeVerdict::Accept, "550", ""},
+        {"empty", "", false, 0, FeeVerdict::Accept, "0", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +241,9 @@ TEST(BillLineRules, SettlementAmounts)
     } list[] = {{"550", 550, FeeVerdict::Accept, ""},
                 {"550.01", 550, FeeVerdict::Cancel, "收付款金额不能大于未收付金额，请重新输入！"},
                 {"10", 0, FeeVerdict::Clear, "无未收付款金额不能收付！"},
-                {"-1", 550, FeeVerdict::Cancel, "收付款金额不能为负数，请重新输入！"}};
+                {"-1", 550, FeeVerdict::Cancel, "收付款金额不能为负数，请重新输入！"},
+                {"5O0", 550, FeeVerdict::Cancel, "【收付款金额】输入的“5O0”不是数字，请重新输入！"},
+                {"５００", 550, FeeVerdict::Accept, ""}};
     for (const ListCase &c : list) {
         SCOPED_TRACE(c.typed);
         const auto out = mdlBillLines::CheckSettleAmount(QString::fromUtf8(c.typed), c.unpaid);

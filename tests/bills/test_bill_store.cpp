@@ -7,6 +7,8 @@
 #include "bills/mdlJxcOrder.h"
 #include "core/mdlAccountDb.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,66 @@ TEST(BillStore, ALogRowThatFailsNeverUndoesTheBill)
     EXPECT_TRUE(mdlJxc::SaveNewOrder(o, &e)) << e.text.toStdString();
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = 'L1'")), QStringLiteral("1"));
     EXPECT_FALSE(env.logLines().filter(QStringLiteral("AddLogInfoEx")).isEmpty());
+}
+
+// A bill's date is one of the days a record may name (1900-01-01 to a year ahead, as an asset's start date),
+// on every save of a header, whoever makes it: a bar code read into the date box (6901-02-03) or a count dated
+// a century ahead is refused naming the field, and no row is written. A stored bill keeps the day it has.
+TEST(BillStore, ABillDateOutsideTheDaysARecordMayNameIsRefused)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok());
+    const QDate today = QDate::currentDate();
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    const QString bounds = QStringLiteral("【日期】必须在 1900-01-01 到 %1 之间（至多为一年之后），")
+                               .arg(today.addYears(1).toString(f));
+    struct Case {
+        const char *what;
+        QString date;
+        QString refusal; // empty: stored
+    } cases[] = {
+        {"today", today.toString(f), {}},
+        {"a year ahead", today.addYears(1).toString(f), {}},
+        {"the first day", QStringLiteral("1900-01-01 08:00:00"), {}},
+        {"a day past a year ahead", today.addYears(1).addDays(1).toString(f),
+         bounds + QStringLiteral("“%1”不在此范围内，请修改后再保存！").arg(today.addYears(1).addDays(1).toString(f))},
+        {"a scanned bar code", QStringLiteral("6901-02-03"),
+         bounds + QStringLiteral("“6901-02-03”不在此范围内，请修改后再保存！")},
+        {"a count a century ahead", QStringLiteral("2100-01-01"),
+         bounds + QStringLiteral("“2100-01-01”不在此范围内，请修改后再保存！")},
+        {"before the first day", QStringLiteral("1899-12-31"),
+         bounds + QStringLiteral("“1899-12-31”不在此范围内，请修改后再保存！")},
+        {"no date at all", QStringLiteral("6901020304057"),
+         QStringLiteral("【日期】“6901020304057”不是有效的日期，请按“年-月-日”修改后再保存！")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clsOrder o;
+        o.SetOrderType(31);
+        o.Code = QStringLiteral("D%1").arg(++n);
+        o.BillDate = c.date;
+        mdlJxc::BillError e;
+        EXPECT_EQ(mdlJxc::SaveNewOrder(o, &e), c.refusal.isEmpty()) << e.text.toStdString();
+        EXPECT_EQ(e.text, c.refusal);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {o.Code}),
+                  c.refusal.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    // A bill stored with such a day before it was refused is still edited with it; a new day is held to the bounds.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set BillDate = '2100-01-01' Where Code = 'D1'")));
+    clsOrder kept;
+    kept.SetOrderType(31);
+    kept.Code = QStringLiteral("D1");
+    kept.BillDate = QStringLiteral("2100-01-01");
+    kept.Remark = QStringLiteral("changed");
+    mdlJxc::BillError e;
+    EXPECT_TRUE(mdlJxc::SaveEditOrder(kept, &e)) << e.text.toStdString();
+    kept.BillDate = QStringLiteral("2100-01-02");
+    e = {};
+    EXPECT_FALSE(mdlJxc::SaveEditOrder(kept, &e));
+    EXPECT_EQ(e.text, bounds + QStringLiteral("“2100-01-02”不在此范围内，请修改后再保存！"));
+    EXPECT_EQ(env.rows(QStringLiteral("Select substr(BillDate, 1, 10), Remark From JXC_IOCK Where Code = 'D1'")),
+              QStringList{QStringLiteral("2100-01-01|changed")});
 }
 
 } // namespace

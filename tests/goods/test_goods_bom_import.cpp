@@ -11,10 +11,12 @@
 #include "exchange/dlgImpData.h"
 #include "goods/clsMtl.h"
 #include "goods/clsMtl.h"
+#include "goods/GoodsStore.h"
 #include "goods/frmGoods.h"
 #include "grid/mdlGridLoad.h"
 #include "records/editor/mdlRptRecords.h"
 #include "grid/mdlGridCache.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "core/mdlSession.h"
@@ -136,10 +138,14 @@ TEST_F(GoodsBomImport, TheGoodsCountFollowsAnAdd)
     if (!ready())
         return;
     ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 1, '台')")));
+    ASSERT_TRUE(
+        env.exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Name, OrderNo) Values (7, 1, '五金', 1)")));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 7, '台')")));
     // The entry form saves a new goods item and shows it in the calling grid.
     mdlRpt::SetEditorRunnerForTests([this](mdlRpt::EditorOpening &o) {
-        EXPECT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (12, 'P2', '砂轮', 1, '片')")));
+        EXPECT_TRUE(env.exec(
+            QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (12, 'P2', '砂轮', 7, '片')")));
         if (o.grid)
             mdlGridEx::GridAddRow(o.grid, true);
         o.savedId = 12;
@@ -151,7 +157,11 @@ TEST_F(GoodsBomImport, TheGoodsCountFollowsAnAdd)
     w->resize(780, 560);
     w->show();
     QApplication::processEvents();
-    ASSERT_TRUE(w->LoadMainRSToGrid(QString())); // the whole catalogue
+    // The group the goods go into, open in the tree.
+    QTreeWidgetItem *root = w->treeGroup->topLevelItemCount() > 0 ? w->treeGroup->topLevelItem(0) : nullptr;
+    ASSERT_TRUE(root && root->childCount() > 0);
+    w->treeGroup->setCurrentItem(root->child(0));
+    w->treeGroup_NodeClick(root->child(0));
     ASSERT_TRUE(w->lblStatus);
     EXPECT_EQ(w->lblStatus->text(), QStringLiteral("共 1 种商品"));
     ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 1);
@@ -172,6 +182,93 @@ TEST_F(GoodsBomImport, TheGoodsCountFollowsAnAdd)
         EXPECT_EQ(w->lblStatus->text(), QString::fromUtf8(c.count));
     }
     mdlRpt::SetEditorRunnerForTests({});
+}
+
+// New goods are filed in a group of the goods tree, never in its root 所有 (which holds every group) nor in no group
+// (shown under the root alone), on each way in: 增加 and 类似 of the tool bar, goods put in by another window, and
+// goods dragged onto a node.
+TEST_F(GoodsBomImport, NewGoodsGoIntoAGroupNotIntoTheRoot)
+{
+    if (!ready())
+        return;
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
+    ASSERT_TRUE(
+        env.exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Name, OrderNo) Values (7, 1, '五金', 1)")));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 7, '台')")));
+    QList<int> opened; // the group each entry form opened for
+    mdlRpt::SetEditorRunnerForTests([&opened](mdlRpt::EditorOpening &o) {
+        opened << o.parentId;
+        return 0;
+    });
+    auto w = std::make_unique<frmGoods>();
+    w->Init(0, nullptr, nullptr);
+    w->Form_Load();
+    w->show();
+    QApplication::processEvents();
+    QTreeWidgetItem *root = w->treeGroup->topLevelItemCount() > 0 ? w->treeGroup->topLevelItem(0) : nullptr;
+    ASSERT_TRUE(root);
+    QTreeWidgetItem *group = root->childCount() > 0 ? root->child(0) : nullptr;
+    ASSERT_TRUE(group);
+    const QString refusal = QStringLiteral(
+        "【所有】是商品分类树的根，包含全部分类，不是商品分类：请先在左侧选择商品所属的分类！");
+    {
+        // The window as it opens: no group chosen in the tree yet.
+        opened.clear();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        w->tbrTop_ButtonClick(QStringLiteral("add"));
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(msg.last().text, QStringLiteral("还没有选定商品分类：请先在左侧选择商品所属的分类！"));
+    }
+    const struct {
+        const char *what;
+        QTreeWidgetItem *node;
+        const char *command;
+        int opensFor; // 0: refused, no entry form
+    } cases[] = {
+        {"增加 on the root", root, "add", 0},
+        {"类似 on the root", root, "addsame", 0},
+        {"增加 on a group", group, "add", 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->treeGroup->setCurrentItem(c.node);
+        w->treeGroup_NodeClick(c.node);
+        if (QLatin1String(c.command) == QLatin1String("addsame"))
+            w->grdPage->setRow(w->grdPage->fixedRows());
+        opened.clear();
+        lw::ScriptedMsgBox msg;
+        if (!c.opensFor)
+            msg.answer(lw::vbOK);
+        w->tbrTop_ButtonClick(QString::fromLatin1(c.command));
+        if (c.opensFor) {
+            EXPECT_EQ(opened, QList<int>{c.opensFor});
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(msg.last().text, refusal);
+        }
+    }
+    mdlRpt::SetEditorRunnerForTests({});
+    // Goods put in by another window while the root is open, and goods dragged onto the root.
+    w->treeGroup->setCurrentItem(root);
+    w->treeGroup_NodeClick(root);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        clsMtl goods;
+        goods.Code = QStringLiteral("P2");
+        goods.name = QStringLiteral("扳手");
+        EXPECT_FALSE(w->InsertMtl(goods));
+        EXPECT_EQ(msg.last().text, refusal);
+    }
+    const lwgoods::GoodsResult moved = lwgoods::MoveGoodsToGroup(*gDbAdo, QStringLiteral("Pub_CJB"), {11}, 1);
+    EXPECT_FALSE(moved.ok);
+    EXPECT_EQ(moved.message, refusal);
+    EXPECT_EQ(env.query(QStringLiteral("Select Code || '|' || GroupID From Pub_CJB Order By Code")),
+              QStringList{QStringLiteral("P1|7")});
+    w->close();
 }
 
 // The list's 成本金额 is the cost of the item's stock: quantity times the stock row's cost in every warehouse the

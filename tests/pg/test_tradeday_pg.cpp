@@ -29,6 +29,27 @@ TEST(BillTradeDayPg, TypedBillDateIsStoredOrRefused)
     lwtest::scenarioTypedBillDate(env);
 }
 
+TEST(BillTradeDayPg, ABillDayOutsideTheDaysARecordMayNameIsRefused)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioBillDateBounds(env);
+}
+
+TEST(BillTradeDayPg, ANumberTypedInALineIsReadAsTypedOrRefused)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTypedLineNumbers(env);
+}
+
+TEST(BillTradeDayPg, ARequisitionGoesToADepartmentOfTheList)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioRequisitionDepartment(env);
+}
+
 TEST(BillTradeDayPg, AReceiptKeepsItsHandlerUnlessTheCustomerBringsHisOwn)
 {
     BillEditorEnv env(BillEditorEnv::Engine::Postgres);

@@ -527,6 +527,8 @@ private:
     bool checkStockTakeWarehouse(const clsOrder &order);
     // The date typed in the header's 日期 field into the bill; false (with the reason shown) for a text that is no date.
     bool takeTypedBillDate(clsOrder &o);
+    // False (with the reason shown and the date box focused) for a bill day outside the days a record may name.
+    bool checkBillDate(const clsOrder &o);
     // False, with the message shown, when a number field of the header or a line is no number its column
     // stores.
     bool checkBillNumbers(const clsOrder &order);

@@ -13,6 +13,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
+#include "core/mdlSystemDates.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "fields/FieldEditor.h"
@@ -300,7 +301,7 @@ bool dlgOrder::SaveUIToOrder(clsOrder &o)
         if (!(o.Agio > 0))
             o.Agio = 1;
     }
-    if (!ok)
+    if (!ok || !checkBillDate(o))
         return false;
     const bool amountField = mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney"));
     // The amount the user typed in the header (收款金额 / 付款金额), before the totals are recomputed.
@@ -345,8 +346,9 @@ bool dlgOrder::takeTypedBillDate(clsOrder &o)
         return true;
     const QString typed = field->Text().trimmed();
     const auto when = lwconv::dateFromText(typed);
-    // The picker's empty box reads as its "no date" day: the bill keeps its own date then.
-    if (typed.isEmpty() || (when && when->date() <= QDate(1901, 1, 1)))
+    // The picker's empty box reads as its "no date" day: the bill keeps its own date then. An earlier day typed
+    // is a day like any other, and the bounds of a bill's day refuse it.
+    if (typed.isEmpty() || (when && when->date() == QDate(1901, 1, 1)))
         return true;
     if (!when || !when->isValid()) {
         lw::MsgBox(QStringLiteral("日期“%1”不是有效的日期，请按“年-月-日”输入，例如 %2。单据没有保存。")
@@ -363,6 +365,28 @@ bool dlgOrder::takeTypedBillDate(clsOrder &o)
     o.BillDate = when->date().toString(QStringLiteral("yyyy-MM-dd"));
     m_dtpDate->setDate(when->date());
     return true;
+}
+
+bool dlgOrder::checkBillDate(const clsOrder &o)
+{
+    // The store refuses such a day on every path; here the box that holds it gets the focus. A day the
+    // stored bill already has is not asked about again.
+    const auto when = lwconv::dateFromText(o.BillDate);
+    if (!when)
+        return true;
+    const auto shown = mcOrderOld && o.ID != 0 ? lwconv::dateFromText(mcOrderOld->BillDate) : std::nullopt;
+    if (shown && shown->date() == when->date())
+        return true;
+    const QString why = mdlSystem::RecordDayRefusal(QStringLiteral("日期"), when->date(), QDate::currentDate());
+    if (why.isEmpty())
+        return true;
+    lw::MsgBox(why, lw::vbExclamation);
+    lwfields::ControlItem *field = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("BillDate")) : nullptr;
+    if (field && field->Text().trimmed().startsWith(when->date().toString(QStringLiteral("yyyy-MM-dd"))))
+        field->SetFocus();
+    else
+        m_dtpDate->setFocus();
+    return false;
 }
 
 void dlgOrder::showFinishState()

@@ -11,19 +11,35 @@ namespace mdlBillLines {
 
 namespace {
 
-// A quantity typed with a decimal comma ("1,5", "12,25"): read as a decimal point. A comma before exactly
-// three digits ("1,500") stays a thousands separator and the leading-number rule reads it.
-double lineRulesNumber(const QString &text)
+// A number typed into a cell, read as every number field of a form reads one (lwconv::typedDecimal: full-width
+// digits and separators as a Chinese input method gives them, thousands separators in place); an empty cell is
+// 0. A quantity typed with a decimal comma ("1,5", "12,25") reads the comma as a decimal point; a comma before
+// exactly three digits ("1,500") stays a thousands separator. nullopt for a text that is no number as typed
+// ("1/0", "3kg"): the cell refuses it rather than keep the part it could read.
+std::optional<double> lineRulesNumber(const QString &text)
 {
-    static const QRegularExpression comma(QStringLiteral(R"(^\s*(-?\d+),(\d{1,2}|\d{4,})\s*$)"));
-    if (text.contains(QLatin1Char(','))) {
-        const QRegularExpressionMatch m = comma.match(text);
-        if (m.hasMatch())
-            return lwconv::leadingNumber(m.captured(1) + QLatin1Char('.') + m.captured(2));
-    }
-    if (const auto d = lwconv::strictDecimal(text))
-        return *d;
-    return lwconv::leadingNumber(text.trimmed());
+    const QString t = lwconv::halfWidth(text).trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    static const QRegularExpression comma(QStringLiteral(R"(^(-?\d+),(\d{1,2}|\d{4,})$)"));
+    if (const QRegularExpressionMatch m = comma.match(t); m.hasMatch())
+        return lwconv::strictNumber(m.captured(1) + QLatin1Char('.') + m.captured(2));
+    return lwconv::typedDecimal(t);
+}
+
+// The keys of the goods cells that hold a number.
+bool lineRulesNumberKey(const QString &key)
+{
+    static const QStringList keys = {
+        QStringLiteral("Amount"),    QStringLiteral("UBAmount"), QStringLiteral("UAmount1"),
+        QStringLiteral("UAmount2"),  QStringLiteral("PDAmount"), QStringLiteral("OriginPrice"),
+        QStringLiteral("CostPrice"), QStringLiteral("UPrice1"),  QStringLiteral("UPrice2"),
+        QStringLiteral("CJPrice"),   QStringLiteral("Price"),    QStringLiteral("Agio"),
+        QStringLiteral("Cess"),      QStringLiteral("SumP"),     QStringLiteral("JF"),
+        QStringLiteral("UseDate"),   QStringLiteral("CusVal1"),  QStringLiteral("CusVal2"),
+        QStringLiteral("CusVal3"),   QStringLiteral("JS"),       QStringLiteral("PriceNew"),
+    };
+    return keys.contains(key);
 }
 
 QString lineRulesNumberText(double v)
@@ -43,9 +59,14 @@ bool lineRulesKeyIn(const QString &key, std::initializer_list<const char *> keys
 
 } // namespace
 
-QString NormaliseNumber(const QString &text)
+std::optional<double> CellNumber(const QString &text)
 {
-    return lineRulesNumberText(lineRulesNumber(text));
+    return lineRulesNumber(text);
+}
+
+QString NotNumberMessage(const QString &caption, const QString &typed)
+{
+    return QStringLiteral("【%1】输入的“%2”不是数字，请重新输入！").arg(caption, typed.trimmed());
 }
 
 bool IsGoodsCellLocked(const clsMtl &line, const QString &key)
@@ -66,7 +87,13 @@ CellOutcome ApplyGoodsCell(clsMtl &line, const QString &key, const QString &edit
         out.verdict = CellVerdict::Stop;
         return out;
     }
-    const double value = lineRulesNumber(editText);
+    std::optional<double> number = lineRulesNumber(editText);
+    if (!number && lineRulesNumberKey(key)) {
+        out.verdict = CellVerdict::Cancel;
+        out.notNumber = true;
+        return out;
+    }
+    const double value = number.value_or(0);
     const QString trimmed = editText.trimmed();
     const auto normalise = [&] { out.editText = lineRulesNumberText(value); };
     const auto ask = [&](const QString &q) { return ctx.confirm && ctx.confirm(q); };
@@ -155,6 +182,8 @@ CellOutcome ApplyGoodsCell(clsMtl &line, const QString &key, const QString &edit
         }
         normalise();
         line.UpdateSumP(value);
+    } else if (key == QLatin1String("PriceNew")) {
+        normalise();
     } else if (key == QLatin1String("JF")) {
         normalise();
         line.JF = value;
@@ -238,7 +267,13 @@ CellOutcome ApplyGoodsCell(clsMtl &line, const QString &key, const QString &edit
 FeeOutcome CheckFeeLineAmount(const QString &typed, bool settlesSource, double unpaid)
 {
     FeeOutcome out;
-    const double v = lineRulesNumber(typed);
+    const std::optional<double> number = lineRulesNumber(typed);
+    if (!number) {
+        out.verdict = FeeVerdict::Cancel;
+        out.message = NotNumberMessage(QStringLiteral("本次收付金额"), typed);
+        return out;
+    }
+    const double v = *number;
     if (settlesSource && v > unpaid) {
         out.verdict = FeeVerdict::Cancel;
         out.message = QStringLiteral("本次收付金额不能大于未收付的金额");
@@ -265,7 +300,13 @@ FeeOutcome CheckSettleAmount(const QString &typed, double unpaid)
         out.message = QStringLiteral("无未收付款金额不能收付！");
         return out;
     }
-    const double v = lineRulesNumber(typed);
+    const std::optional<double> number = lineRulesNumber(typed);
+    if (!number) {
+        out.verdict = FeeVerdict::Cancel;
+        out.message = NotNumberMessage(QStringLiteral("收付款金额"), typed);
+        return out;
+    }
+    const double v = *number;
     if (v > unpaid + 1e-9) {
         out.verdict = FeeVerdict::Cancel;
         out.message = QStringLiteral("收付款金额不能大于未收付金额，请重新输入！");

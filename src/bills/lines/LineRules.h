@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class clsMtl;
 
@@ -41,10 +42,15 @@ enum class CellVerdict {
 struct CellOutcome {
     CellVerdict verdict = CellVerdict::Accept;
     QString editText; // the text the cell takes
+    bool notNumber = false; // Cancel: the text of a number cell is no number (NotNumberMessage names it)
 };
 
-// The number a cell text starts with as its plain text form ("1.50kg" -> "1.5", "" and "abc" -> "0").
-QString NormaliseNumber(const QString &text);
+// The number a cell's text is as typed: full-width digits and separators read as their plain forms, thousands
+// separators in place, a decimal comma ("1,5"); an empty text is 0. nullopt for a text that is no number as it
+// stands ("1/0", "3kg", "abc"), which a number cell refuses rather than keep the part it could read.
+std::optional<double> CellNumber(const QString &text);
+// The refusal of `typed` in the number cell headed `caption`.
+QString NotNumberMessage(const QString &caption, const QString &typed);
 
 // True when the goods cell keyed `key` may not be opened: read-only columns, and a stored line (IsSaved)
 // apart from RateType, Remark, Agio and (unless the goods is a room) Amount.

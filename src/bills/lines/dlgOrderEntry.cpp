@@ -258,8 +258,9 @@ bool dlgOrder::InsertMtlByInput()
         std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, m_type.BusinessType, customer, QStringLiteral("Code"));
         if (!line || line->Code.isEmpty())
             return false;
-        const double price = lwconv::leadingNumber(m_txtPrice->text());
-        line->SetAmount(lwconv::leadingNumber(m_txtAmount->text()));
+        // The boxes keep their leading-number reading ("12.5元" is 12.5); full-width digits are digits.
+        const double price = lwconv::leadingNumber(lwconv::halfWidth(m_txtPrice->text()));
+        line->SetAmount(lwconv::leadingNumber(lwconv::halfWidth(m_txtAmount->text())));
         line->SetOriginPrice(price);
         if (m_type.InOutType == 1 || m_type.InOutType == 0)
             line->CostPrice = price;

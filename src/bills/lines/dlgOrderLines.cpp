@@ -501,6 +501,14 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
             };
             mdlBillLines::CellOutcome out = mdlBillLines::ApplyGoodsCell(*line, key, editText, cellText, ctx);
             if (out.verdict == mdlBillLines::CellVerdict::Cancel) {
+                if (out.notNumber) {
+                    const QString caption = g.fixedRows() > 0 && !g.textMatrix(0, col).trimmed().isEmpty()
+                        ? g.textMatrix(0, col).trimmed()
+                        : key;
+                    lw::MsgBox(QStringLiteral("第%1行的").arg(row - g.fixedRows() + 1)
+                                   + mdlBillLines::NotNumberMessage(caption, editText),
+                               lw::vbExclamation);
+                }
                 *cancel = true;
                 return;
             }
@@ -554,9 +562,9 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
                 g.setEditText(out.editText);
             }
             // The new sale price of a price adjustment: kept on the line, so a rewrite of the row shows it
-            // again (empty or not a number: no new price).
+            // again (empty: no new price; a text that is no number was refused above).
             if (key == QLatin1String("PriceNew"))
-                line->PriceNew = lwconv::strictNumber(g.editText().trimmed()).value_or(0);
+                line->PriceNew = mdlBillLines::CellNumber(g.editText()).value_or(0);
             if (key == QLatin1String("PDAmount")) {
                 const int a = g.colIndex(u"Amount");
                 if (a >= 0)

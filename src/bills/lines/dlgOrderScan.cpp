@@ -73,7 +73,7 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
     const int inOut = m_type.InOutType;
     const QString customer = mcOrder ? mcOrder->Customer : QString();
     const QString goodsCode = m_txtCLCode ? m_txtCLCode->text().trimmed() : QString();
-    const double typedPrice = m_txtPrice ? lwconv::leadingNumber(m_txtPrice->text()) : 0.0;
+    const double typedPrice = m_txtPrice ? lwconv::leadingNumber(lwconv::halfWidth(m_txtPrice->text())) : 0.0;
     std::shared_ptr<clsMtl> model = std::make_shared<clsMtl>();
     model->Code = goodsCode;
     // Items booked in (or moved without a direction) need their goods: the goods of the manual frame's box.
@@ -90,7 +90,7 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
             return 0;
         }
         // Each code is one item unless the amount box says otherwise.
-        const double amount = m_txtAmount ? lwconv::leadingNumber(m_txtAmount->text()) : 0.0;
+        const double amount = m_txtAmount ? lwconv::leadingNumber(lwconv::halfWidth(m_txtAmount->text())) : 0.0;
         goods->SetAmount(amount != 0 ? amount : 1);
         model = goods;
     }

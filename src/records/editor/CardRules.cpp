@@ -1,6 +1,7 @@
 #include "records/editor/CardRules.h"
 
 #include "core/SystemConv.h"
+#include "core/mdlSystemDates.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "records/editor/EditorLines.h"
@@ -50,8 +51,7 @@ std::optional<CardRuleBreach> CardFiguresBreach(const CardFigures &card, const Q
         return CardRuleBreach{QStringLiteral("UseYears"), QStringLiteral("使用年限"), text(*card.years),
                               QStringLiteral("必须在 1 到 100 年之间")};
     if (card.begin) {
-        const QDate first(1900, 1, 1);
-        const QDate last = today.addYears(1);
+        const auto [first, last] = mdlSystem::RecordDayBounds(today);
         if (card.checkBeginRange && (*card.begin < first || *card.begin > last))
             return CardRuleBreach{
                 QStringLiteral("BeginDate"), QStringLiteral("启用日期"), dayText(*card.begin),
