@@ -1175,6 +1175,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     RunWriter w(db, target.table, cols, int(rows.size()), !options.merge, res);
     if (!w.ok())
         return res;
+    const bool wageLines = lwwages::IsWageLineTable(target.table);
+    QList<qint64> written; // the ids of the rows added or merged
     int done = 0;
     for (int r : rows) {
         ++done;
@@ -1342,11 +1344,20 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 return res;
             }
             ++res.merged;
+            written << mergeId;
             continue;
         }
         const QString suffix = s.suffixFor(codeAt >= 0 ? codeText : QString(), nameAt >= 0 ? nameText : QString());
+        const qint64 newId = w.nextId();
         if (!w.insert(values, codeAt, nameAt, !suffix.isEmpty() || s.mayClash(codeText, nameText), r, s, suffix))
             return res;
+        written << newId;
+    }
+    // The wage lines written take their gross, deductions and net from their items, as the entry form saves them.
+    if (wageLines && !lwwages::RecomputeWageLines(db, written, &res.error)) {
+        res.error += QStringLiteral("\r没有导入任何记录。");
+        res.imported = res.merged = res.suffixed = 0;
+        return res;
     }
     if (!w.commit())
         return res;

@@ -394,6 +394,12 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
             }
             ++count;
         }
+        // Wage lines take their gross, deductions and net from their items, as the entry form saves them.
+        if (QString why; lwwages::IsWageLineTable(t) && !lwwages::RecomputeWageLines(db, ownMap.values(), &why)) {
+            res.error = QStringLiteral("表【%1】：%2\r没有导入任何记录。").arg(t, why);
+            res.suffixed = 0;
+            return res;
+        }
         res.rowsByTable.insert(t, count);
     }
     if (!tx.commit()) {

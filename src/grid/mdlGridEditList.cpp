@@ -80,6 +80,21 @@ BatchEditAnswer editListOpenRealDialog(const BatchEditRequest &req)
     return a;
 }
 
+// The list's rows `rows` (lines `ids`) show the gross, deductions and net stored for them. A failed read leaves
+// the cells: the data is saved, and the list shows it when next loaded.
+void editListShowWageTotals(lw::ui::FlexGrid &grid, Quarrydb11 &db, const QList<int> &rows, const QList<qint64> &ids)
+{
+    static const char *const columns[] = {"YFGZ", "Sum", "SJ"};
+    for (qsizetype i = 0; i < rows.size() && i < ids.size(); ++i) {
+        const auto rs = db.OpenRsParams(QStringLiteral("Select YFGZ, Sum, SJ From GZ_GZDetail Where ID=?"), {ids.at(i)});
+        if (!rs || rs->IsEOF())
+            continue;
+        for (int k = 0; k < 3; ++k)
+            if (const int col = grid.colIndex(QString::fromLatin1(columns[k])); col >= 0)
+                grid.setTextMatrix(rows.at(i), col, rs->Fields(k).Text());
+    }
+}
+
 } // namespace
 
 void InitGridComboList(lw::ui::FlexGrid *grid, int gridType, bool addEditEntry)
@@ -217,18 +232,32 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             lw::MsgBox(closed, lw::vbExclamation);
             return false;
         }
+        // A wage line's gross, deductions and net follow its items: they are not typed over.
+        const bool wageLines = lwwages::IsWageLineTable(table);
+        if (wageLines && lwwages::IsComputedWageColumn(field)) {
+            const QString caption = ans.fieldEntry.section(QLatin1Char('|'), 1).trimmed();
+            lw::MsgBox(QStringLiteral("批量修改：【%1】由工资项目计算得出，不能直接修改，没有修改任何行。")
+                           .arg(caption.isEmpty() ? field : caption),
+                       lw::vbExclamation);
+            return false;
+        }
 
         DbTransaction tx(*db);
         bool ok = tx.ok();
+        QString reason;
         const QString sql = QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(table, field);
         for (qsizetype i = 0; ok && i < ids.size(); ++i)
             ok = db->ExecParams(sql, {stored, ids[i]});
+        // The changed lines' figures are computed again in the same unit of work, as the entry form saves them.
+        if (ok && wageLines && !lwwages::RecomputeWageLines(*db, ids, &reason))
+            ok = false;
         if (ok)
             ok = tx.commit();
         else
             tx.rollback();
         if (!ok) {
-            const QString reason = db->GetLastError();
+            if (reason.isEmpty())
+                reason = db->GetLastError();
             mdlFile::SaveErrorLog(kEditListModule, proc, table, reason);
             lw::MsgBox(QStringLiteral("批量修改失败，数据没有改动：") + reason, lw::vbExclamation);
             return false;
@@ -237,6 +266,8 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         if (col >= 0)
             for (int r : std::as_const(rows))
                 grid->setTextMatrix(r, col, ans.shown);
+        if (wageLines)
+            editListShowWageTotals(*grid, *db, rows, ids);
         return true;
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(kEditListModule, proc, table, QString::fromUtf8(e.what()));

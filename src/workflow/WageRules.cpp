@@ -4,6 +4,8 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -149,6 +151,69 @@ WageTotals ComputeWageTotals(const QList<WageItem> &items, const std::function<d
     t.deductions = lwconv::roundMoney(t.deductions, 2);
     t.net = lwconv::roundMoney(t.gross - t.deductions, 2);
     return t;
+}
+
+bool IsComputedWageColumn(const QString &column)
+{
+    for (const char *c : {"YFGZ", "Sum", "SJ"})
+        if (column.trimmed().compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool RecomputeWageLines(Quarrydb11 &db, const QList<qint64> &lineIds, QString *why)
+{
+    QHash<int, std::optional<QList<WageItem>>> sets; // by set id; nullopt: a set without items
+    QHash<int, int> setOfSheet;
+    QList<QVariantList> totals;
+    const auto fail = [&](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    for (qsizetype i = 0; i < lineIds.size(); i += kCheckChunk) {
+        const qsizetype n = std::min(kCheckChunk, lineIds.size() - i);
+        QString marks;
+        QVariantList params;
+        for (qsizetype k = 0; k < n; ++k) {
+            marks += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            params << lineIds.at(i + k);
+        }
+        const auto rs = db.OpenRsParams(QStringLiteral("Select * From GZ_GZDetail Where ID In (%1)").arg(marks), params);
+        if (!rs)
+            return fail(QStringLiteral("无法读取工资表的行：%1").arg(db.GetLastError()));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            int setId = rs->HasField(QStringLiteral("ZTID")) ? lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ZTID"))) : 0;
+            if (setId <= 0 && rs->HasField(QStringLiteral("ObjID"))) {
+                const int sheetId = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ObjID")));
+                if (!setOfSheet.contains(sheetId)) {
+                    QString readWhy;
+                    const auto sheet = ReadWageSheet(db, sheetId, &readWhy);
+                    if (!sheet && !readWhy.isEmpty())
+                        return fail(QStringLiteral("无法读取工资表：%1").arg(readWhy));
+                    setOfSheet.insert(sheetId, sheet ? sheet->setId : 0);
+                }
+                setId = setOfSheet.value(sheetId);
+            }
+            if (setId <= 0)
+                continue;
+            if (!sets.contains(setId)) {
+                QString readWhy;
+                auto items = ReadWageItems(db, setId, &readWhy);
+                if (!items)
+                    return fail(QStringLiteral("无法读取工资项目：%1").arg(readWhy));
+                sets.insert(setId, std::move(items));
+            }
+            const WageTotals t = ComputeWageTotals(*sets.value(setId), [&rs](const QString &code) {
+                return rs->HasField(code) ? lwconv::leadingNumber(rs->Value(code).toString()) : 0.0;
+            });
+            totals.append({t.gross, t.deductions, t.net, rs->Value(QStringLiteral("ID"))});
+        }
+    }
+    for (const QVariantList &t : std::as_const(totals))
+        if (!db.ExecParams(QStringLiteral("Update GZ_GZDetail Set YFGZ=?, Sum=?, SJ=? Where ID=?"), t))
+            return fail(QStringLiteral("无法保存工资表的应发工资、扣款合计和实发工资：%1").arg(db.GetLastError()));
+    return true;
 }
 
 } // namespace lwwages

@@ -65,4 +65,13 @@ struct WageTotals {
 // The computed figures of a line whose item values `value(code)` gives (code in any case).
 WageTotals ComputeWageTotals(const QList<WageItem> &items, const std::function<double(const QString &code)> &value);
 
+// Sets the computed figures of the stored lines `lineIds` from their items, each by the items of its set (the
+// line's own, else its month's), as the entry form saves them: every path that changes a line's items calls
+// this inside its unit of work. A line whose set is unknown keeps its figures. False when a read or a write
+// fails (`why` says which).
+bool RecomputeWageLines(Quarrydb11 &db, const QList<qint64> &lineIds, QString *why);
+
+// Whether `column` of a wage line is computed from its items (gross, deductions, net).
+bool IsComputedWageColumn(const QString &column);
+
 } // namespace lwwages

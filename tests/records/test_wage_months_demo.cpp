@@ -333,6 +333,107 @@ TEST_F(WageMonthsDemo, AClosedMonthKeepsItsLinesOnEveryPath)
     EXPECT_EQ(lines(kApril), 39);
 }
 
+// Every path that changes a wage item of June's lines computes their gross (应发工资), deductions (扣款合计)
+// and net (实发工资) again by the entry form's rule, in the same unit of work; the list shows the new figures. A
+// computed figure is not typed over by a batch edit.
+TEST_F(WageMonthsDemo, ChangedItemsComputeTheirLinesFiguresOnEveryPath)
+{
+    const QList<int> june = firstLines(kJune, 3);
+    ASSERT_EQ(june.size(), 3);
+    const auto batchEdit = [this](const QList<int> &ids, const QString &field, const QString &value) {
+        listAndSelect(kJune, ids);
+        mdlGridEx::BatchEditDialog() = [field, value](const mdlGridEx::BatchEditRequest &) {
+            mdlGridEx::BatchEditAnswer a;
+            a.confirmed = true;
+            a.fieldEntry = field + QStringLiteral("|") + field;
+            a.shown = value;
+            return a;
+        };
+        mdlGridEx::GridBatchEdit(w->grdPage, demo, w->GetTableName(), w->GetTableGroup());
+    };
+    // An import of one row (employee, basic pay, deduction) into June: a new line of the month.
+    const auto import = [this](const QString &pay, const QString &deduction) {
+        const QStringList keys{QStringLiteral("EmpID"), QStringLiteral("JBGZ"), QStringLiteral("KK")};
+        CalcParmDic fields;
+        for (const QString &key : keys) {
+            clsCalcParm p;
+            p.Key = key;
+            p.name = key;
+            fields.Add(p.Key, p);
+        }
+        lw::ui::FlexGrid grid;
+        lwexchange::ResetPreview(&grid);
+        grid.setCols(4);
+        grid.setRows(3);
+        const QStringList row{QStringLiteral("2"), pay, deduction};
+        for (int c = 1; c <= 3; ++c) {
+            grid.setTextMatrix(0, c, keys.at(c - 1));
+            grid.setTextMatrix(1, c, keys.at(c - 1));
+            grid.setTextMatrix(2, c, row.at(c - 1));
+        }
+        lwexchange::SetColKeys(&grid, fields);
+        lwexchange::ImportTarget t;
+        t.table = QStringLiteral("GZ_GZDetail");
+        t.groupId = kJune;
+        const auto res = lwexchange::WriteRecords(*demo, &grid, lwexchange::RowsToImport(&grid, true),
+                                                  lwexchange::ImportOptions(), t, nullptr, {});
+        EXPECT_TRUE(res.ok) << res.error.toStdString();
+        return res.firstId;
+    };
+    // Items | gross | deductions | net of a line as stored.
+    const auto figures = [this](qint64 id) {
+        return value(QStringLiteral("Select JBGZ || '+' || JJ || '+' || BT || '-' || KK || '-' || SDS || '|' || "
+                                    "YFGZ || '|' || Sum || '|' || SJ From GZ_GZDetail Where ID=?"),
+                     {id});
+    };
+    const auto shown = [this](int id) {
+        const int r = w->grdPage->findRow(QString::number(id), w->grdPage->fixedRows(), w->grdPage->colIndex(u"ID"));
+        QStringList out;
+        for (const char16_t *key : {u"YFGZ", u"Sum", u"SJ"})
+            out << QString::number(w->grdPage->textMatrix(r, w->grdPage->colIndex(key)).toDouble(), 'f', 0);
+        return out.join(QLatin1Char('|'));
+    };
+    ASSERT_EQ(figures(june[0]), QStringLiteral("9100+1700+300-0-183|11100|183|10917"));
+
+    // 批量修改 of the basic pay of three lines, then of a deduction.
+    {
+        lw::ScriptedMsgBox box;
+        batchEdit(june, QStringLiteral("JBGZ"), QStringLiteral("5000"));
+        EXPECT_EQ(box.count(), 0) << (box.count() ? box.last().text.toStdString() : std::string());
+    }
+    const struct {
+        int id;
+        const char *stored;
+        const char *listed;
+    } afterPay[] = {
+        {june[0], "5000+1700+300-0-183|7000|183|6817", "7000|183|6817"},
+        {june[1], "5000+2300+300-100-249|7600|349|7251", "7600|349|7251"},
+        {june[2], "5000+2300+300-0-279|7600|279|7321", "7600|279|7321"},
+    };
+    for (const auto &c : afterPay) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(figures(c.id), QString::fromUtf8(c.stored));
+        EXPECT_EQ(shown(c.id), QString::fromUtf8(c.listed));
+    }
+    batchEdit({june[0]}, QStringLiteral("KK"), QStringLiteral("200"));
+    EXPECT_EQ(figures(june[0]), QStringLiteral("5000+1700+300-200-183|7000|383|6617"));
+
+    // A computed figure typed over is refused and nothing changes.
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        batchEdit({june[1]}, QStringLiteral("SJ"), QStringLiteral("99999"));
+        EXPECT_EQ(box.count() ? box.last().text : QString(),
+                  QStringLiteral("批量修改：【SJ】由工资项目计算得出，不能直接修改，没有修改任何行。"));
+    }
+    EXPECT_EQ(figures(june[1]), QStringLiteral("5000+2300+300-100-249|7600|349|7251"));
+
+    // An import: the new line's figures follow the items it brings.
+    const qint64 added = import(QStringLiteral("6000"), QStringLiteral("50"));
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(figures(added).section(QLatin1Char('|'), 1), QStringLiteral("6000|50|5950"));
+}
+
 // "工资月份" on the wage list opens the payroll wizard's open mode; the month opened there is listed, a
 // month just started included. Without the wizard's right the wizard does not open.
 TEST_F(WageMonthsDemo, TheWageMonthButtonOpensTheWizardAndListsTheMonthOpened)
