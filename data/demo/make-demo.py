@@ -785,8 +785,17 @@ write_csv('84-HTB.csv', ['ID', 'ParentID', 'OrderNo', 'Code', 'Name', 'HTCode', 
 write_csv('85-HT_SKB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'SSMoney'], skb)
 write_csv('86-HT_FKB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'FKMoneySQ', 'FKMoneySJ', 'FlagE',
                             'FKFBF', 'FKCLF', 'AuthStatus'], fkb)
+# A running purchase contract kept by its payment plan: one planned instalment per payment, of the payment's name
+# (款项名称) and amount, all paid. Saving the plans gives each payment its plan's amount, and each plan what its
+# payments brought and nothing still to come; the plans are written with the others below.
+PLANNED_CONTRACT = 8
+contract_plans = []
+for r in sfb:
+    if r[1] == PLANNED_CONTRACT:
+        contract_plans.append([r[1], r[10], r[3], r[7], r[6]])  # contract, name, summary, amount, day
+    r.append(r[7] if r[1] == PLANNED_CONTRACT else None)
 write_csv('86-HT_SFB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'SSMoney', 'SSDate', 'GCJSState',
-                            'SFKName'], sfb)
+                            'SFKName', 'YSMoney'], sfb)
 write_csv('86-HT_JDGL.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'JDDate', 'SDate', 'EDate',
                              'GCState', 'CurExec', 'PerExec', 'JDMemo', 'CurCont', 'LJCont'], jdgl)
 
@@ -1115,14 +1124,19 @@ def trade_money_demo():
         day = dt.date.fromisoformat(first)
         for k in range(6):
             part = round(total / 6, 2)
+            # The instalment's name (款项名称) is the one its receipts and payments name.
             plan.append([len(plan) + 1, cid, f'JH{day:%Y%m}{len(plan) + 1:04d}', f'第{k + 1}期' + ('收款' if g == 2 else '付款'),
-                         k + 1, 'Admin', '2026-06-20', money(part), money(part), '0.00', d(day)])
+                         k + 1, 'Admin', '2026-06-20', money(part), money(part), '0.00', d(day), f'第{k + 1}期'])
             day = add_months(day, 1)
+    begun = {r[0]: r[9] for r in htb}
+    for k, (cid, name, summary, amount, day) in enumerate(contract_plans, 1):
+        plan.append([len(plan) + 1, cid, f'JH{day[:7].replace("-", "")}{len(plan) + 1:04d}', summary, k, 'Admin', begun[cid],
+                     amount, '0.00', amount, day, name])
     write_csv('84-HTB.money.csv', ['ID', 'ParentID', 'OrderNo', 'Code', 'Name', 'HTCode', 'GroupID', 'GroupName', 'Vender',
                                    'BeginDate', 'EndDate', 'BillDate', 'BillMan', 'TotalPrice', 'SumYSFMoney', 'SumWSFMoney',
                                    'GCState', 'XMName', 'GCLBCode', 'GCLB', 'SumWJSMoney', 'SumWSMoney', 'LR', 'LRL'], ht)
     write_csv('86-HT_SFJH.money.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'YSMoney', 'WSFMoney',
-                                       'YiShouMoney', 'YSDate'], plan)
+                                       'YiShouMoney', 'YSDate', 'SFKName'], plan)
     write_csv('86-HT_XMB.money.csv', ['ID', 'Code', 'Name', 'XMName', 'OrderNo', 'GCJZMJ', 'GCJRMJ', 'GCKGJZMJ', 'GCKGJRMJ'],
               [[1, 'XM001', project, project, 1, 12000, 9000, 10000, 8000]])
 

@@ -220,6 +220,17 @@ const DemoRule kDemoRules[] = {
      "UNION ALL SELECT 'HT_FKB', Code, ObjID, BillDate FROM HT_FKB UNION ALL SELECT 'Mem_Pay', ID, ObjID, BillDate FROM Mem_Pay) "
      "WHERE ObjID NOT IN (SELECT ID FROM HTB WHERE T <> 'Mem_Pay' UNION ALL SELECT ID FROM Member WHERE T = 'Mem_Pay') "
      "OR BillDate < '2018-07-01' OR BillDate > '2026-06-30 23:59:59'"},
+    {"a payment plan names its instalment (款项名称) as the receipts and payments of its contract name theirs, and each "
+     "receipt or payment of a contract with plans names one of them",
+     "SELECT 'HT_SFJH ' || Code || ': SFKName ' || Coalesce(SFKName, '') FROM HT_SFJH WHERE Coalesce(SFKName, '') NOT GLOB '第*期' "
+     "UNION ALL SELECT 'HT_SFB ' || Code || ': SFKName ' || Coalesce(SFKName, '') FROM HT_SFB AS R WHERE EXISTS (SELECT 1 FROM "
+     "HT_SFJH WHERE ObjID = R.ObjID) AND NOT EXISTS (SELECT 1 FROM HT_SFJH WHERE ObjID = R.ObjID AND SFKName = R.SFKName)"},
+    {"a payment plan has received what the receipts and payments of its name brought, the rest is still to come, and they "
+     "carry its amount",
+     "SELECT 'HT_SFJH ' || Code || ': YiShouMoney ' || YiShouMoney FROM HT_SFJH AS P WHERE Abs(YiShouMoney - (SELECT "
+     "Coalesce(Sum(SSMoney), 0) FROM HT_SFB WHERE ObjID = P.ObjID AND SFKName = P.SFKName)) > 0.005 OR Abs(WSFMoney - "
+     "(YSMoney - YiShouMoney)) > 0.005 OR EXISTS (SELECT 1 FROM HT_SFB WHERE ObjID = P.ObjID AND SFKName = P.SFKName "
+     "AND Abs(Coalesce(YSMoney, 0) - P.YSMoney) > 0.005)"},
     {"a member's balance is what was paid into the card less what was spent from it",
      "SELECT 'Member ' || Code || ': TotalJE ' || TotalJE FROM Member AS M WHERE Abs(TotalJE + TotalXFCZK - "
      "(SELECT Coalesce(Sum(JFValue), 0) FROM Mem_Pay WHERE ObjID = M.ID)) > 0.005"},
@@ -437,6 +448,9 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         {"contracts", "SELECT Count(*) FROM HTB", 5, 100},
         {"contracts with receipts", "SELECT Count(DISTINCT ObjID) FROM HT_SKB", 1, 100},
         {"contracts with payments", "SELECT Count(DISTINCT ObjID) FROM HT_FKB", 1, 100},
+        {"payment plans received by the payments of their name",
+         "SELECT Count(*) FROM HT_SFJH AS P WHERE YiShouMoney > 0 AND EXISTS (SELECT 1 FROM HT_SFB WHERE ObjID = P.ObjID "
+         "AND SFKName = P.SFKName)", 1, 100},
         {"wage sheets", "SELECT Count(*) FROM GZ_GZZT", 1, 100},
         {"purchase plans with lines", "SELECT Count(DISTINCT H.Code) FROM JXC_Order AS H INNER JOIN JXC_OrderCJB AS L "
                                       "ON L.BillCode = H.Code WHERE H.OrderType=4", 2, 100},
@@ -594,6 +608,9 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
         {"scrapping record whose removal left the card", "UPDATE Equip_BFM SET DelFlag=0 WHERE DelFlag=1",
          "a scrapping record's line agrees"},
         {"contract whose receipts were not summed", "UPDATE HT_SKB SET SSMoney=SSMoney+100 WHERE ID=1", "SumYSFMoney"},
+        {"payment plan without its instalment's name", "UPDATE HT_SFJH SET SFKName=NULL WHERE ID=1", "HT_SFJH JH2026100001: SFKName"},
+        {"payment naming no plan of its contract", "UPDATE HT_SFB SET SFKName='第9期' WHERE ID=8", "HT_SFB HF2025120008: SFKName 第9期"},
+        {"payment plan that missed a payment", "UPDATE HT_SFB SET SSMoney=SSMoney+100 WHERE ID=8", "HT_SFJH JH2025120013: YiShouMoney"},
         {"customer in a missing group", "UPDATE Pub_Customer SET GroupID=99 WHERE ID=1", "Pub_Customer KH0001: GroupID 99"},
         {"payment of a deleted contract", "DELETE FROM HTB WHERE ID=(SELECT Max(ObjID) FROM HT_FKB)", "receipts and payments belong"},
         {"net wage that ignores the tax", "UPDATE GZ_GZDetail SET SJ=YFGZ-KK WHERE SDS > 0", "a wage line adds up"},
