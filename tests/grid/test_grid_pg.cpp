@@ -204,6 +204,66 @@ TEST_F(GridPg, BatchEditOfSelectedRows)
     mdlGridEx::BatchEditDialog() = saved;
 }
 
+// A batch edit of a wage item computes the changed lines' gross, deductions and net again on the server too,
+// in the same unit of work; a line of another set (items of its own) follows its own set's items.
+TEST_F(GridPg, ABatchEditOfAWageItemComputesTheLinesFigures)
+{
+    // Set 1: basic pay and bonus earned, the gross, a deduction and the tax deducted. Set 2 earns the basic pay alone.
+    const struct {
+        int set;
+        const char *code;
+        int typeF;
+    } items[] = {{1, "JBGZ", 0}, {1, "JJ", 0}, {1, "YFGZ", 1}, {1, "KK", 0}, {1, "SDS", -1}, {1, "Sum", 1},
+                 {1, "SJ", 1},   {2, "JBGZ", 0}, {2, "YFGZ", 1}, {2, "JJ", 0}, {2, "Sum", 1}, {2, "SJ", 1}};
+    int id = 0;
+    for (const auto &i : items)
+        ASSERT_TRUE(gDbAdo->ExecParams(
+            QStringLiteral("Insert Into GZ_ZTDetail (ID, ObjID, Code, OrderNo, TypeF) Values (?, ?, ?, ?, ?)"),
+            {++id, i.set, QString::fromLatin1(i.code), id, i.typeF}))
+            << gDbAdo->GetLastError().toStdString();
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, Name, IsJZ) Values (1, 1, '2026年6月', 0)")));
+    // Line 11 takes its set from its month, line 12 names set 2.
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral(
+        "Insert Into GZ_GZDetail (ID, ObjID, ZTID, JBGZ, JJ, KK, SDS, YFGZ, Sum, SJ) Values "
+        "(11, 1, 0, 9000, 1000, 100, 50, 10000, 150, 9850), (12, 1, 2, 8000, 500, 0, 0, 8000, 0, 8000)")));
+    FlexGrid g;
+    g.setCols(6);
+    g.setRows(1);
+    g.setFixedRows(1);
+    const char *keys[] = {"ID", "JBGZ", "YFGZ", "Sum", "SJ"};
+    for (int c = 1; c <= 5; ++c)
+        g.setColKey(c, QString::fromLatin1(keys[c - 1]));
+    g.setSelectionMode(3);
+    ASSERT_TRUE(mdlGridEx::LoadGridBySQL(&g, gDbAdo, QStringLiteral("Select * From GZ_GZDetail Order By ID"), true, 0,
+                                         true));
+    g.setRow(1);
+    g.setIsSelected(1, true);
+    g.setIsSelected(2, true);
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    mdlGridEx::BatchEditDialog() = [](const mdlGridEx::BatchEditRequest &) {
+        mdlGridEx::BatchEditAnswer a;
+        a.confirmed = true;
+        a.fieldEntry = QStringLiteral("JBGZ|基本工资");
+        a.shown = QStringLiteral("5000");
+        return a;
+    };
+    lw::ScriptedMsgBox msg;
+    EXPECT_TRUE(mdlGridEx::GridBatchEdit(&g, gDbAdo, QStringLiteral("GZ_GZDetail"), QStringLiteral("GZ_GZZT")));
+    mdlGridEx::BatchEditDialog() = saved;
+    EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
+    QStringList figures;
+    const auto rs = gDbAdo->OpenRs(QStringLiteral("Select JBGZ, YFGZ, Sum, SJ From GZ_GZDetail Order By ID"));
+    for (; rs && !rs->IsEOF(); rs->MoveNext())
+        figures << QStringLiteral("%1|%2|%3|%4")
+                       .arg(rs->Fields(0).Value().toDouble())
+                       .arg(rs->Fields(1).Value().toDouble())
+                       .arg(rs->Fields(2).Value().toDouble())
+                       .arg(rs->Fields(3).Value().toDouble());
+    EXPECT_EQ(figures, (QStringList{QStringLiteral("5000|6000|150|5850"), QStringLiteral("5000|5000|500|4500")}));
+    EXPECT_EQ(g.textMatrix(1, g.colIndex(u"SJ")).toDouble(), 5850);
+    EXPECT_EQ(g.textMatrix(2, g.colIndex(u"SJ")).toDouble(), 4500);
+}
+
 // A record deleted from a list renumbers the records below it in the same unit of work, on the server too
 // (the new places are bound as integers there).
 TEST_F(GridPg, ADeleteFromAListRenumbersTheRowsBelow)
