@@ -6,6 +6,7 @@
 
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
+#include "exchange/ReImport.h"
 #include "grid/mdlGridEditList.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -432,6 +433,18 @@ TEST_F(WageMonthsDemo, ChangedItemsComputeTheirLinesFiguresOnEveryPath)
     const qint64 added = import(QStringLiteral("6000"), QStringLiteral("50"));
     ASSERT_GT(added, 0);
     EXPECT_EQ(figures(added).section(QLatin1Char('|'), 1), QStringLiteral("6000|50|5950"));
+
+    // A re-import of an exported line into June: the figures the file carries give way to its items'.
+    lwexchange::SourceTable file;
+    file.cols = QStringList{QStringLiteral("ID"),   QStringLiteral("ObjID"), QStringLiteral("EmpID"),
+                            QStringLiteral("JBGZ"), QStringLiteral("KK"),    QStringLiteral("YFGZ"),
+                            QStringLiteral("Sum"),  QStringLiteral("SJ")};
+    file.rows = {{1, kJune, 3, 7000, 20, 1, 2, 3}};
+    const auto back = lwexchange::ReImportTables(*demo, {{QStringLiteral("GZ_GZDetail"), file}}, QString(),
+                                                 QStringLiteral("GZ_GZDetail"), {});
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(figures(1 + back.offsets.value(QStringLiteral("GZ_GZDetail"))).section(QLatin1Char('|'), 1),
+              QStringLiteral("7000|20|6980"));
 }
 
 // "工资月份" on the wage list opens the payroll wizard's open mode; the month opened there is listed, a
