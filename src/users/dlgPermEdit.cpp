@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <exception>
@@ -286,8 +287,16 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
     }
     // Deleting a holder changes the rights of everyone who takes his rights from it: they are named with
     // what they fall back to before the administrator answers.
-    if (lw::MsgBox(mdlUserAdmin::DeleteHolderQuestion(db, group, id, node->text(0)), lw::vbOKCancel | lw::vbQuestion)
-        != lw::vbOK)
+    QString unread;
+    const QString question = mdlUserAdmin::DeleteHolderQuestion(db, group, id, node->text(0), &unread);
+    if (question.isEmpty()) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("UserDel"), QString::number(id), unread);
+        lw::MsgBox(QStringLiteral("无法读取哪些用户的权限取自[") + node->text(0) + QStringLiteral("]，没有删除：")
+                       + unread,
+                   lw::vbExclamation);
+        return false;
+    }
+    if (lw::MsgBox(question, lw::vbOKCancel | lw::vbQuestion) != lw::vbOK)
         return false;
     // The holder goes with his rights and every reference to him, so a later holder with the same number
     // inherits nothing.
@@ -342,6 +351,7 @@ void dlgPerm::RenameHolder()
     const QString oldName = rs->Text(QStringLiteral("Name"));
     lwfields::dlgInputDB dlg(this);
     dlg.Init(QStringLiteral("用户维护"), rs->Text(QStringLiteral("Code")), oldName);
+    dlg.txtName->setMaxLength(mdlUserAdmin::UserNameMax(gDbAdo));
     dlg.exec();
     if (dlg.Modal != 1 || dlg.mstrName.trimmed().isEmpty())
         return;
@@ -352,8 +362,6 @@ void dlgPerm::RenameHolder()
         lw::MsgBox(QStringLiteral("用户[") + oldName + QStringLiteral("]未能重命名，数据没有改动：") + why, lw::vbExclamation);
         return;
     }
-    if (name != oldName)
-        mdlJxc::AddLogInfoEx(name, QStringLiteral("用户设置"), QStringLiteral("重命名用户：") + oldName, true);
     node->setText(0, name);
     if (id == m_holder) {
         m_holderName = name;

@@ -2,6 +2,7 @@
 // offers, and whether the user can then log in and shows in the lists of users.
 #include "AccountEnv.h"
 #include "ModalDriver.h"
+#include "ReadRefusal.h"
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
@@ -40,6 +41,7 @@ namespace {
 
 class UserAdmin : public ::testing::Test {
 public:
+    explicit UserAdmin(const QString &shippedFile = QStringLiteral("kvtmp.sys")) : env(shippedFile) { }
     void SetUp() override
     {
         ASSERT_TRUE(env.ok());
@@ -511,6 +513,283 @@ TEST_F(UserAdmin, RenamingAUserCarriesHisApprovals)
     for (const auto &p : places)
         EXPECT_EQ(env.value(QString::fromUtf8(p.sql)), QString::fromUtf8(p.value)) << p.sql;
     EXPECT_EQ(perm->treeUser->node(QStringLiteral("5K"))->text(0), QStringLiteral("cangku"));
+}
+
+// The demo account set: users zcgl (zcgl123), bmyh and ckgl (ckgl123), ckgl the approver of both steps
+// 仓库审核 of the flows.
+class DemoUserAdmin : public UserAdmin {
+public:
+    DemoUserAdmin() : UserAdmin(QStringLiteral("kvdemo.sys")) { }
+
+    // The form of 用户设置 (record type 534) opened on user `id` as `oper` (3 修改, 8 类似).
+    std::unique_ptr<dlgInputEx> openInUserList(int oper, int id)
+    {
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(oper, 534, 1, nullptr, gDbAdo->OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=?"), {id}),
+                QString(), nullptr, QString(), 1073);
+        if (!d->Open() || !d->mCtrlItems)
+            return nullptr;
+        return d;
+    }
+    QString text(dlgInputEx &d, const char *field) { return d.mCtrlItems->GetItem(QString::fromLatin1(field))->Text(); }
+    void setText(dlgInputEx &d, const char *field, const QString &value)
+    {
+        d.mCtrlItems->GetItem(QString::fromLatin1(field))->SetText(value);
+    }
+};
+
+// Whichever window renames a user, his approvals follow him and the log says who he was: 修改 in the
+// users' list as the tree's 重命名 does. A name the rule refuses is refused there too, nothing changed.
+TEST_F(DemoUserAdmin, EveryRenameCarriesTheApprovals)
+{
+    ASSERT_EQ(env.query(QStringLiteral("Select AuthManList From OA_FlowStep Where Name='仓库审核' Order By ID")),
+              QStringList({QStringLiteral("ckgl,"), QStringLiteral("ckgl,")}));
+    env.exec(QStringLiteral("Delete From Sys_Log"));
+    struct Case {
+        const char *how;
+        const char *to;
+        const char *refusal; // empty: renamed
+    } cases[] = {
+        {"修改 in 用户设置", "ck2", ""},
+        {"修改 in 用户设置, a name taken in another case", "ZCGL", "用户[ZCGL]已经存在"},
+        {"修改 in 用户设置, a blank inside", "ck 3", "用户名中不能有逗号、分号、竖线或空格"},
+        {"重命名 in the user tree", "ck3", ""},
+        {"重命名 in the user tree, a name taken", "zcgl", "用户[zcgl]已经存在"},
+    };
+    QString now = QStringLiteral("ckgl");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString to = QString::fromUtf8(c.to);
+        lw::ScriptedMsgBox msg;
+        if (*c.refusal)
+            msg.answer(lw::vbOK);
+        if (QString::fromUtf8(c.how).startsWith(QStringLiteral("修改"))) {
+            std::unique_ptr<dlgInputEx> d = openInUserList(3, 5);
+            ASSERT_TRUE(d);
+            setText(*d, "Name", to);
+            EXPECT_EQ(d->ProcSave(false), !*c.refusal);
+        } else {
+            gUsePermGroup = 0;
+            perm = std::make_unique<dlgPerm>();
+            perm->Form_Load();
+            perm->treeUser->setCurrentItem(perm->treeUser->node(QStringLiteral("5K")));
+            const lwtest::ModalGuard guard([to](QWidget *w) {
+                auto *dlg = qobject_cast<lwfields::dlgInputDB *>(w);
+                if (!dlg)
+                    return false;
+                dlg->txtName->setText(to);
+                dlg->cmdOK_Click();
+                return true;
+            });
+            perm->CmdBars_Execute(1038);
+        }
+        if (*c.refusal) {
+            ASSERT_GT(msg.count(), 0);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.refusal))) << msg.last().text.toStdString();
+        } else {
+            EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
+            EXPECT_EQ(env.firstRow(
+                          QStringLiteral("Select BillCode, Operation, Action From Sys_Log Where Action Like '重命名%' "
+                                         "Order By ID Desc")),
+                      to + QStringLiteral("|用户设置|重命名用户：") + now);
+            now = to;
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select Name From Sys_Users Where ID=5")), now);
+        EXPECT_EQ(env.query(QStringLiteral("Select AuthManList From OA_FlowStep Where Name='仓库审核' Order By ID")),
+                  QStringList({now + QLatin1Char(','), now + QLatin1Char(',')}));
+    }
+    QString refusal;
+    EXPECT_TRUE(logsIn(now, QStringLiteral("ckgl123"), &refusal)) << refusal.toStdString();
+}
+
+// A user that starts from another user's values (类似 in the users' list, 复制增加 in his form, the next
+// user of a continuous add) starts without that user's password: the boxes are empty, and saved so he
+// logs in with no password, never with the other's.
+TEST_F(DemoUserAdmin, ACopiedUserStartsWithoutAPassword)
+{
+    struct Case {
+        const char *how;
+        const char *name;
+    } cases[] = {
+        {"类似 on zcgl", "zc2"}, {"复制增加 in zcgl's form", "zc3"}, {"the next user of a continuous add", "zc5"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString how = QString::fromUtf8(c.how);
+        std::unique_ptr<dlgInputEx> d = openInUserList(how.startsWith(QStringLiteral("类似")) ? 8 : 3, 3);
+        ASSERT_TRUE(d);
+        if (how.startsWith(QStringLiteral("复制增加"))) {
+            ASSERT_EQ(text(*d, "Pwd"), QStringLiteral("zcgl123")); // his own form shows his password
+            d->AddLike();
+        } else if (how.startsWith(QStringLiteral("the next"))) {
+            d->AddLike();
+            d->chkAddType->setChecked(true);
+            setText(*d, "Name", QStringLiteral("zc4"));
+            setText(*d, "Code", QStringLiteral("zc4"));
+            setText(*d, "Pwd", QStringLiteral("pw4"));
+            setText(*d, "PwdEx", QStringLiteral("pw4"));
+            lw::ScriptedMsgBox msg;
+            ASSERT_TRUE(d->ProcSave(false));
+        }
+        EXPECT_EQ(text(*d, "Pwd"), QString());
+        EXPECT_EQ(text(*d, "PwdEx"), QString());
+        const QString name = QString::fromUtf8(c.name);
+        setText(*d, "Name", name);
+        setText(*d, "Code", name);
+        {
+            lw::ScriptedMsgBox msg;
+            ASSERT_TRUE(d->ProcSave(false));
+            EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        }
+        EXPECT_EQ(mdlString::DecodePwd(env.value(QStringLiteral("Select Pwd From Sys_Users Where Name=?"), {name})),
+                  QString());
+        EXPECT_FALSE(logsIn(name, QStringLiteral("zcgl123")));
+        EXPECT_FALSE(logsIn(name, QStringLiteral("pw4")));
+        QString refusal;
+        EXPECT_TRUE(logsIn(name, QString(), &refusal)) << refusal.toStdString();
+    }
+}
+
+// A user name is no longer than its column, on every path that writes one: the boxes take no more, and the
+// store refuses a longer name that reaches it, with nothing written.
+TEST_F(DemoUserAdmin, AUserNameFitsItsColumnOnEveryPath)
+{
+    const QString longName(200, QLatin1Char('x'));
+    const QString fits(50, QLatin1Char('y'));
+    const QString users = QStringLiteral("Select Group_Concat(ID || ':' || Name) From Sys_Users");
+    const QString before = env.value(users);
+
+    // 增加用户: the box holds 50; a longer name put past the box is refused by the store.
+    {
+        dlgAddUser dlg;
+        dlg.Init(1);
+        dlg.Form_Load();
+        dlg.txtUserName->setText(longName);
+        EXPECT_EQ(dlg.txtUserName->text().size(), 50);
+        dlg.txtUserName->setMaxLength(32767);
+        dlg.txtUserName->setText(longName);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(dlg.cmdOK_Click());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("增加用户失败！用户名最多 50 个字符，输入了 200 个"));
+    }
+    // 增加 / 类似 / 修改 in 用户设置: the name box holds 50.
+    for (int oper : {2, 8, 3}) {
+        SCOPED_TRACE(oper);
+        std::unique_ptr<dlgInputEx> d = openInUserList(oper, oper == 2 ? -1 : 3);
+        ASSERT_TRUE(d);
+        setText(*d, "Name", longName);
+        EXPECT_EQ(text(*d, "Name").size(), 50);
+    }
+    // The user tree's rename: its box, and the store behind it.
+    {
+        gUsePermGroup = 0;
+        perm = std::make_unique<dlgPerm>();
+        perm->Form_Load();
+        perm->treeUser->setCurrentItem(perm->treeUser->node(QStringLiteral("4K")));
+        int held = 0;
+        const lwtest::ModalGuard guard([&](QWidget *w) {
+            auto *dlg = qobject_cast<lwfields::dlgInputDB *>(w);
+            if (!dlg)
+                return false;
+            dlg->txtName->setText(longName);
+            held = int(dlg->txtName->text().size());
+            dlg->cmdCancel_Click();
+            return true;
+        });
+        perm->CmdBars_Execute(1038);
+        EXPECT_EQ(held, 50);
+        QString why;
+        EXPECT_FALSE(mdlUserAdmin::RenameUser(gDbAdo, 4, QString(), longName, &why));
+        EXPECT_EQ(why, QStringLiteral("用户名最多 50 个字符，输入了 200 个"));
+    }
+    EXPECT_EQ(env.value(users), before);
+    // A name as long as the column is a name.
+    QString why;
+    EXPECT_TRUE(mdlUserAdmin::RenameUser(gDbAdo, 4, QStringLiteral("bmyh"), fits, &why)) << why.toStdString();
+}
+
+// A read that fails stops the administrator's work and says why; it is never taken for "no folder", "no
+// rights set" or "nobody depends on him".
+TEST_F(UserAdmin, AFailedReadStopsTheAdministratorsWork)
+{
+    env.exec(
+        QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Name, OrderNo) Values (1001, 1000, '资产管理员', 1)"));
+    env.addUser(3, QStringLiteral("zcgl"), QString(), 1001);
+    env.addUser(4, QStringLiteral("own"), QString());
+    env.addUser(5, QStringLiteral("follower"), QString(), 0, 4);
+    const QString users = QStringLiteral("Select Group_Concat(ID || ':' || ParentID || ':' || Name) From Sys_Users");
+    const QString before = env.value(users);
+    gUsePermGroup = 0;
+    perm = std::make_unique<dlgPerm>();
+    perm->Form_Load();
+
+    // A new user while the user folders cannot be looked up: no second folder "用户", no user.
+    {
+        lwtest::ReadRefusal refused(*gDbAdo, "Sys_Users", "ParentID");
+        ASSERT_TRUE(refused.ok());
+        dlgAddUser dlg;
+        dlg.Init(0);
+        dlg.Form_Load();
+        dlg.txtUserName->setText(QStringLiteral("new1"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(dlg.cmdOK_Click());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("增加用户失败！无法确定用户所在的分组：")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.value(users), before);
+
+    // The rights mode, when whose rights change cannot be counted: nothing switched.
+    {
+        lwtest::ReadRefusal refused(*gDbAdo, "Sys_Permission", "UserID");
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        perm->chkUserPermGorup->setChecked(true);
+        perm->chkUserPermGorup_Click();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("读取用户及其权限失败，权限授权模式没有改变：")))
+            << msg.last().text.toStdString();
+        EXPECT_EQ(gUsePermGroup, 0);
+        EXPECT_FALSE(perm->chkUserPermGorup->isChecked());
+    }
+
+    // Deleting a template user whose followers cannot be read: not asked, not deleted.
+    {
+        perm->treeUser->setCurrentItem(perm->treeUser->node(QStringLiteral("4K")));
+        ASSERT_NE(perm->treeUser->currentItem(), nullptr);
+        lwtest::ReadRefusal refused(*gDbAdo, "Sys_Users", "UserAuthID");
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(perm->UserDel(perm->treeUser, gDbAdo, QString(), true));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("无法读取哪些用户的权限取自[own]，没有删除：")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.value(users), before);
+}
+
+// The folder a new account set first needs and the user filed in it are one unit: when the user cannot be
+// written, no folder is left behind.
+TEST_F(UserAdmin, ANewUsersFolderGoesWithHim)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From Sys_Users Where ParentID=0")));
+    ASSERT_TRUE(env.execRaw(QStringLiteral("Create Trigger no_user Before Insert On Sys_Users When New.ParentID<>0 "
+                                           "Begin Select Raise(Abort, 'locked'); End")));
+    const QString folders = QStringLiteral("Select Count(*) From Sys_Users Where ParentID=0");
+    ASSERT_EQ(env.value(folders), QStringLiteral("0"));
+    dlgAddUser dlg;
+    dlg.Init(0);
+    dlg.Form_Load();
+    dlg.txtUserName->setText(QStringLiteral("new1"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(dlg.cmdOK_Click());
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("增加用户失败！"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.value(folders), QStringLiteral("0"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Users Where Name='new1'")), QStringLiteral("0"));
 }
 
 // Whole names only, whatever separates them; the separators stay as they were.
