@@ -14,6 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -208,6 +209,36 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         }
         if (rows.isEmpty())
             return false;
+
+        // A user's name is his alone and the approvals name him by it: it changes one user at a time, by the
+        // rule and with the carrying of every rename.
+        if (field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0
+            && (table.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0
+                || table.compare(QLatin1String("v_Sys_Users"), Qt::CaseInsensitive) == 0)) {
+            if (ids.size() != 1) {
+                lw::MsgBox(QStringLiteral("批量修改：用户名各不相同，不能把%1个用户改成同一个名字，没有修改任何行。")
+                               .arg(ids.size()),
+                           lw::vbExclamation);
+                return false;
+            }
+            const std::shared_ptr<Recordset> user = db->OpenRsParams(
+                QStringLiteral("Select Code From Sys_Users Where ID=?"), {ids.first()});
+            QString why = user ? QString() : db->GetLastError();
+            if (user && user->IsEOF())
+                why = QStringLiteral("该用户已不存在");
+            const QString name = ans.shown.trimmed();
+            if (why.isEmpty()
+                && !mdlUserAdmin::RenameUser(db, int(ids.first()), user->Text(QStringLiteral("Code")), name, &why))
+                why = why.isEmpty() ? QStringLiteral("原因已记入错误日志") : why;
+            if (!why.isEmpty()) {
+                mdlFile::SaveErrorLog(kEditListModule, proc, table, why);
+                lw::MsgBox(QStringLiteral("批量修改失败，数据没有改动：") + why, lw::vbExclamation);
+                return false;
+            }
+            if (const int col = grid->colIndex(field); col >= 0)
+                grid->setTextMatrix(rows.first(), col, name);
+            return true;
+        }
 
         DbTransaction tx(*db);
         bool ok = tx.ok();

@@ -14,6 +14,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "grid/mdlGridEditList.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/BrowserCommands.h"
 #include "records/editor/dlgInputEx.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -600,6 +602,66 @@ TEST_F(DemoUserAdmin, EveryRenameCarriesTheApprovals)
     }
     QString refusal;
     EXPECT_TRUE(logsIn(now, QStringLiteral("ckgl123"), &refusal)) << refusal.toStdString();
+}
+
+// 批量修改 of 用户名 in the users' list is a rename too: of one user, carried through his approvals; several
+// users are never given one name.
+TEST_F(DemoUserAdmin, ABatchEditOfTheNameIsARename)
+{
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    mdlGridEx::BatchEditDialog() = [](const mdlGridEx::BatchEditRequest &) {
+        mdlGridEx::BatchEditAnswer a;
+        a.confirmed = true;
+        a.fieldEntry = QStringLiteral("Name|用户名");
+        a.shown = QStringLiteral("ck9");
+        return a;
+    };
+    env.exec(QStringLiteral("Delete From Sys_Log"));
+    struct Case {
+        const char *what;
+        QList<int> selected; // rows of the list: 1 ckgl, 2 zcgl
+        const char *names; // of users 5 and 3 afterwards
+        const char *refusal;
+    } cases[] = {
+        {"two users", {1, 2}, "ckgl,zcgl", "批量修改：用户名各不相同，不能把2个用户改成同一个名字，没有修改任何行。"},
+        {"one user", {1}, "ck9,zcgl", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::ui::FlexGrid grid;
+        grid.setFixedRows(1);
+        grid.setFixedCols(1);
+        grid.setCols(3);
+        grid.setRows(3);
+        grid.setColKey(1, QStringLiteral("ID"));
+        grid.setColKey(2, QStringLiteral("Name"));
+        grid.setTag(QStringLiteral("534"));
+        grid.setSelectionMode(3);
+        grid.setTextMatrix(1, 1, QStringLiteral("5"));
+        grid.setTextMatrix(1, 2, QStringLiteral("ckgl"));
+        grid.setTextMatrix(2, 1, QStringLiteral("3"));
+        grid.setTextMatrix(2, 2, QStringLiteral("zcgl"));
+        grid.setRow(c.selected.first());
+        for (int r : c.selected)
+            grid.setIsSelected(r, true);
+        lw::ScriptedMsgBox msg;
+        if (*c.refusal)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(mdlGridEx::GridBatchEdit(&grid, gDbAdo, QStringLiteral("Sys_Users"), QStringLiteral("Sys_UGroup")),
+                  !*c.refusal);
+        if (*c.refusal) {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(env.query(QStringLiteral("Select Name From Sys_Users Where ID In (5, 3) Order By ID Desc"))
+                      .join(QLatin1Char(',')),
+                  QString::fromUtf8(c.names));
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select AuthManList From OA_FlowStep Where Name='仓库审核' Order By ID")),
+              QStringList({QStringLiteral("ck9,"), QStringLiteral("ck9,")}));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select BillCode, Action From Sys_Log Order By ID Desc")),
+              QStringLiteral("ck9|重命名用户：ckgl"));
+    mdlGridEx::BatchEditDialog() = saved;
 }
 
 // A user that starts from another user's values (类似 in the users' list, 复制增加 in his form, the next
