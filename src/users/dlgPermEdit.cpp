@@ -35,6 +35,7 @@
 #include <QMenu>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -402,15 +403,28 @@ void dlgPerm::ProcPermCopyPaste()
     const int from = mdlIndex::NodeID(parent);
     const int kind = holderKind();
     // The copy replaces every right of the user: he is asked first, with what is replaced.
-    auto rightsCount = [kind](int holder) {
+    // A count that cannot be read is no "never set": the question would tell the administrator wrong.
+    auto rightsCount = [kind](int holder) -> std::optional<int> {
         std::shared_ptr<Recordset> rs = gDbAdo->OpenRsParams(
             QStringLiteral("Select Count(*) From Sys_Permission Where UserID=? And HolderKind=?"), {holder, kind});
-        return rs && !rs->IsEOF() ? lwconv::leadingLongOrZero(rs->Fields(0).Text()) : 0;
+        if (!rs)
+            return std::nullopt;
+        return rs->IsEOF() ? 0 : lwconv::leadingLongOrZero(rs->Fields(0).Text());
     };
-    const int own = rightsCount(to);
-    const int copied = rightsCount(from);
+    const std::optional<int> ownRights = rightsCount(to);
+    const std::optional<int> copiedRights = ownRights ? rightsCount(from) : std::nullopt;
     const QString user = node->text(0);
     const QString source = parent->text(0);
+    if (!copiedRights) {
+        const QString why = gDbAdo->GetLastError();
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcPermCopyPaste"), QString::number(to), why);
+        lw::MsgBox(QStringLiteral("无法读取[") + user + QStringLiteral("]和[") + source
+                       + QStringLiteral("]的权限，没有复制：") + why,
+                   lw::vbExclamation);
+        return;
+    }
+    const int own = *ownRights;
+    const int copied = *copiedRights;
     QString question = QStringLiteral("确实要用上级[") + source + QStringLiteral("]的权限替换用户[") + user + QStringLiteral("]的权限吗？\n\n");
     question += own > 0 ? QStringLiteral("用户[%1]本人设置的%2项权限将被删除").arg(user).arg(own)
                         : QStringLiteral("用户[%1]本人还没有设置过权限").arg(user);

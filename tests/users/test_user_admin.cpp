@@ -782,6 +782,9 @@ TEST_F(UserAdmin, AFailedReadStopsTheAdministratorsWork)
     env.addUser(5, QStringLiteral("follower"), QString(), 0, 4);
     const QString users = QStringLiteral("Select Group_Concat(ID || ':' || ParentID || ':' || Name) From Sys_Users");
     const QString before = env.value(users);
+    env.setPerm(1, mdlSystem::kHolderUser, 1245, QStringLiteral("AXXXXXXXXX"));
+    const QString rights = QStringLiteral("Select Group_Concat(UserID || ':' || RoleID) From Sys_Permission");
+    const QString rightsBefore = env.value(rights);
     gUsePermGroup = 0;
     perm = std::make_unique<dlgPerm>();
     perm->Form_Load();
@@ -816,6 +819,20 @@ TEST_F(UserAdmin, AFailedReadStopsTheAdministratorsWork)
         EXPECT_EQ(gUsePermGroup, 0);
         EXPECT_FALSE(perm->chkUserPermGorup->isChecked());
     }
+
+    // 复制上级权限 when the rights cannot be counted: not asked, nothing copied.
+    {
+        perm->treeUser->setCurrentItem(perm->treeUser->node(QStringLiteral("3K")));
+        ASSERT_NE(perm->treeUser->currentItem(), nullptr);
+        lwtest::ReadRefusal refused(*gDbAdo, "Sys_Permission", "UserID");
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        perm->CmdBars_Execute(11);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("无法读取[zcgl]和[用户]的权限，没有复制：")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.value(rights), rightsBefore);
 
     // Deleting a template user whose followers cannot be read: not asked, not deleted.
     {
