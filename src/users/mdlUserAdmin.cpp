@@ -259,8 +259,10 @@ bool RenameUser(const std::shared_ptr<Quarrydb11> &db, int id, const QString &co
     if (rs->IsEOF())
         return fail(QStringLiteral("该用户已不存在"));
     const QString oldName = rs->Text(QStringLiteral("Name"));
-    if (const QString refusal = UserNameRefusal(db, id, name); !refusal.isEmpty())
-        return fail(refusal);
+    // A name kept as it was is not checked again (a user of an older build keeps his name with a new code).
+    if (name != oldName || name.isEmpty())
+        if (const QString refusal = UserNameRefusal(db, id, name); !refusal.isEmpty())
+            return fail(refusal);
 
     DbTransaction tx(*db);
     if (!tx.ok())

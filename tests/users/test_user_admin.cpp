@@ -604,6 +604,26 @@ TEST_F(DemoUserAdmin, EveryRenameCarriesTheApprovals)
     EXPECT_TRUE(logsIn(now, QStringLiteral("ckgl123"), &refusal)) << refusal.toStdString();
 }
 
+// A user whose name an older build let in (a blank inside) keeps it when the rest of his record changes;
+// only a new name meets the rule.
+TEST_F(DemoUserAdmin, AnOldNameIsKeptWhenTheRestChanges)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Sys_Users Set Name='li si' Where ID=4")));
+    std::unique_ptr<dlgInputEx> d = openInUserList(3, 4);
+    ASSERT_TRUE(d);
+    setText(*d, "UserName", QStringLiteral("李四"));
+    {
+        lw::ScriptedMsgBox msg;
+        EXPECT_TRUE(d->ProcSave(false));
+    }
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, UserName From Sys_Users Where ID=4")),
+              QStringLiteral("li si|李四"));
+    QString why;
+    EXPECT_TRUE(mdlUserAdmin::RenameUser(gDbAdo, 4, QStringLiteral("ls"), QStringLiteral("li si"), &why))
+        << why.toStdString();
+    EXPECT_FALSE(mdlUserAdmin::RenameUser(gDbAdo, 4, QStringLiteral("ls"), QStringLiteral("li wu"), &why));
+}
+
 // 批量修改 of 用户名 in the users' list is a rename too: of one user, carried through his approvals; several
 // users are never given one name.
 TEST_F(DemoUserAdmin, ABatchEditOfTheNameIsARename)

@@ -568,11 +568,12 @@ bool dlgInputEx::ProcSave(bool bHide)
         if (userRow && !adding && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF()
             && mAdoRs->HasField(QStringLiteral("Name")))
             userWas = mAdoRs->Text(QStringLiteral("Name"));
-        if (userRow)
-            if (lwfields::ControlItem *typed = field(QStringLiteral("Name")))
-                if (const QString refusal = mdlUserAdmin::UserNameRefusal(conn, adding ? 0 : mlngID, typed->Text());
-                    !refusal.isEmpty())
-                    return fail(refusal);
+        // A name kept as it was is not checked again (a user of an older build keeps his name).
+        if (lwfields::ControlItem *typed = userRow ? field(QStringLiteral("Name")) : nullptr;
+            typed && (adding || typed->Text() != userWas || userWas.trimmed().isEmpty()))
+            if (const QString refusal = mdlUserAdmin::UserNameRefusal(conn, adding ? 0 : mlngID, typed->Text());
+                !refusal.isEmpty())
+                return fail(refusal);
         m_saveError = DbError();
         if (!SerialControls(false)) {
             fail(QString()); // the form's step has shown its own message
