@@ -251,6 +251,11 @@ void dlgPerm::ProcGroupUserAdd()
     }
     try {
         const int group = mdlIndex::NodeID(node);
+        // Asked before the name is typed: the tree's root is no group a user can belong to.
+        if (const QString refusal = mdlUserAdmin::PermGroupRefusal(gDbAdo, group); !refusal.isEmpty()) {
+            lw::MsgBox(QStringLiteral("不能增加用户：") + refusal, lw::vbExclamation);
+            return;
+        }
         dlgAddUser &d = dlgAddUser::instance();
         d.Init(0, group);
         if (d.ShowModal(QApplication::activeWindow() ? QApplication::activeWindow() : this) != 1)

@@ -1,6 +1,7 @@
 #include "users/mdlUserAdmin.h"
 
 #include "core/SystemConv.h"
+#include "lists/mdlSystemTypeDetail.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -441,6 +442,24 @@ int FileUnder(const std::shared_ptr<Quarrydb11> &db, int parentId)
     return UserFolderID(db);
 }
 
+QString PermGroupRefusal(const std::shared_ptr<Quarrydb11> &db, int permId)
+{
+    if (permId == 0)
+        return QString();
+    if (!db || !db->IsOpen())
+        return QStringLiteral("没有打开的帐套");
+    std::shared_ptr<Recordset> rs
+        = db->OpenRsParams(QStringLiteral("Select ID, ParentID, Code, Name From Sys_PermGroup Where ID=?"), {permId});
+    if (!rs)
+        return QStringLiteral("无法读取权限组：") + db->GetLastError();
+    if (rs->IsEOF())
+        return QStringLiteral("权限组（编号%1）已不存在").arg(permId);
+    if (mdlSystem::IsTreeRootRow(*rs))
+        return QStringLiteral("【") + rs->Text(QStringLiteral("Name"))
+               + QStringLiteral("】是权限组树的根，包含全部权限组，本身不是权限组：请选定用户所属的权限组");
+    return QString();
+}
+
 int AddUser(const std::shared_ptr<Quarrydb11> &db, int parentId, const QString &name, const QString &storedPwd,
             int permId, int *filedUnder, QString *why)
 {
@@ -452,6 +471,8 @@ int AddUser(const std::shared_ptr<Quarrydb11> &db, int parentId, const QString &
     if (!db || !db->IsOpen())
         return fail(QStringLiteral("没有打开的帐套"));
     if (const QString refusal = UserNameRefusal(db, 0, name); !refusal.isEmpty())
+        return fail(refusal);
+    if (const QString refusal = PermGroupRefusal(db, permId); !refusal.isEmpty())
         return fail(refusal);
     // The folder a new account set first needs and the user in it: both or neither.
     DbTransaction tx(*db);

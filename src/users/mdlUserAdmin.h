@@ -71,10 +71,15 @@ bool CarryRename(const std::shared_ptr<Quarrydb11> &db, const QString &oldName, 
 // user is gone, or a read or write fails.
 bool RenameUser(const std::shared_ptr<Quarrydb11> &db, int id, const QString &code, const QString &name, QString *why);
 
+// Why a user cannot take his rights from permission group `permId` (0: none, which he may): the root of
+// the group tree, which lists every group and is none itself (mdlSystem::IsTreeRootRow), or a group that
+// is gone. Empty when he can; a failed read is a refusal with its reason.
+QString PermGroupRefusal(const std::shared_ptr<Quarrydb11> &db, int permId);
+
 // Adds user `name` with the stored password form `storedPwd` and permission group `permId`, filed as
 // FileUnder(`parentId`) says; the folder an account set without one first needs and the user are one unit
 // of work. The new id (and the folder in *filedUnder), or 0 with the reason in *why and nothing written
-// when the name breaks UserNameRefusal or a read or write fails.
+// when the name breaks UserNameRefusal, the group PermGroupRefusal, or a read or write fails.
 int AddUser(const std::shared_ptr<Quarrydb11> &db, int parentId, const QString &name, const QString &storedPwd,
             int permId, int *filedUnder, QString *why);
 

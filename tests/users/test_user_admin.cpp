@@ -791,6 +791,61 @@ TEST_F(DemoUserAdmin, AUserNameFitsItsColumnOnEveryPath)
     EXPECT_TRUE(mdlUserAdmin::RenameUser(gDbAdo, 4, QStringLiteral("bmyh"), fits, &why)) << why.toStdString();
 }
 
+// A user takes his rights from a real permission group or from none, never from the root 所有 of the group
+// tree, whichever way he is added: 增加用户 on the root says so before a name is typed, and the store
+// refuses the root on any path that reaches it.
+TEST_F(DemoUserAdmin, ANewUserNeverBelongsToTheGroupTreesRoot)
+{
+    const QString users = QStringLiteral("Select Group_Concat(ID || ':' || Name || ':' || PermID) From Sys_Users");
+    const QString before = env.value(users);
+    gUsePermGroup = 1;
+    perm = std::make_unique<dlgPerm>();
+    perm->Form_Load();
+    QTreeWidgetItem *root = perm->treeUser->node(QStringLiteral("1000K"));
+    ASSERT_NE(root, nullptr);
+    perm->treeUser->setCurrentItem(root);
+    bool opened = false;
+    const lwtest::ModalGuard guard([&opened](QWidget *w) {
+        auto *dlg = qobject_cast<dlgAddUser *>(w);
+        if (!dlg)
+            return false;
+        opened = true;
+        dlg->txtUserName->setText(QStringLiteral("root1"));
+        if (!dlg->cmdOK_Click())
+            dlg->cmdCancel_Click();
+        return true;
+    });
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    perm->tbrTop_ButtonClick(QStringLiteral("AddUser"));
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("不能增加用户：【所有】是权限组树的根，包含全部权限组，本身不是权限组：请选定用户所属的权限组"));
+    EXPECT_EQ(env.value(users), before);
+
+    const struct {
+        int permId;
+        bool added;
+        const char *why;
+    } cases[] = {
+        {1000, false, "【所有】是权限组树的根，包含全部权限组，本身不是权限组：请选定用户所属的权限组"},
+        {1099, false, "权限组（编号1099）已不存在"},
+        {1003, true, ""},
+        {0, true, ""}, // no group: the user's own rights
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.permId);
+        const QString name = QStringLiteral("u%1").arg(c.permId);
+        QString why;
+        int parent = 0;
+        const int id = mdlUserAdmin::AddUser(gDbAdo, 1, name, QString(), c.permId, &parent, &why);
+        EXPECT_EQ(id > 0, c.added);
+        EXPECT_EQ(why, QString::fromUtf8(c.why));
+        EXPECT_EQ(env.value(QStringLiteral("Select PermID From Sys_Users Where Name=?"), {name}),
+                  c.added ? QString::number(c.permId) : QStringLiteral("<no row>"));
+    }
+}
+
 // A read that fails stops the administrator's work and says why; it is never taken for "no folder", "no
 // rights set" or "nobody depends on him".
 TEST_F(UserAdmin, AFailedReadStopsTheAdministratorsWork)
