@@ -2,6 +2,7 @@
 
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
+#include "core/mdlString.h"
 #include "fields/dialogs/dlgInput.h"
 #include "fields/mdlRptFieldKind.h"
 #include "goods/clsMtl.h"
@@ -14,6 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlJxcLog.h"
 #include "users/mdlUserAdmin.h"
 
 #include <QApplication>
@@ -210,11 +212,11 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         if (rows.isEmpty())
             return false;
 
+        const bool userTable = table.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0
+                               || table.compare(QLatin1String("v_Sys_Users"), Qt::CaseInsensitive) == 0;
         // A user's name is his alone and the approvals name him by it: it changes one user at a time, by the
         // rule and with the carrying of every rename.
-        if (field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0
-            && (table.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0
-                || table.compare(QLatin1String("v_Sys_Users"), Qt::CaseInsensitive) == 0)) {
+        if (field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 && userTable) {
             if (ids.size() != 1) {
                 lw::MsgBox(QStringLiteral("批量修改：用户名各不相同，不能把%1个用户改成同一个名字，没有修改任何行。")
                                .arg(ids.size()),
@@ -240,11 +242,28 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             return true;
         }
 
+        // A password is kept only in its encoded form, as the password dialog writes it (trimmed, each
+        // user's encoded on its own); the list's hidden column shows what is stored, never the typed text.
+        const bool password = userTable && field.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0;
+        QList<QVariant> values(ids.size(), stored);
+        QStringList users;
+        if (password)
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                values[i] = mdlString::EncodePwd(ans.shown.trimmed());
+
         DbTransaction tx(*db);
         bool ok = tx.ok();
         const QString sql = QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(table, field);
-        for (qsizetype i = 0; ok && i < ids.size(); ++i)
-            ok = db->ExecParams(sql, {stored, ids[i]});
+        for (qsizetype i = 0; ok && i < ids.size(); ++i) {
+            ok = db->ExecParams(sql, {values[i], ids[i]});
+            if (ok && password) {
+                const std::shared_ptr<Recordset> user
+                    = db->OpenRsParams(QStringLiteral("Select Name From Sys_Users Where ID=?"), {ids[i]});
+                ok = user != nullptr;
+                if (ok && !user->IsEOF())
+                    users << user->Text(QStringLiteral("Name"));
+            }
+        }
         if (ok)
             ok = tx.commit();
         else
@@ -255,10 +274,12 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             lw::MsgBox(QStringLiteral("批量修改失败，数据没有改动：") + reason, lw::vbExclamation);
             return false;
         }
+        for (const QString &user : std::as_const(users))
+            mdlJxc::AddLogInfoEx(user, QStringLiteral("用户设置"), QStringLiteral("修改密码"), true);
         const int col = grid->colIndex(field);
         if (col >= 0)
-            for (int r : std::as_const(rows))
-                grid->setTextMatrix(r, col, ans.shown);
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                grid->setTextMatrix(rows[i], col, password ? values[i].toString() : ans.shown);
         return true;
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(kEditListModule, proc, table, QString::fromUtf8(e.what()));

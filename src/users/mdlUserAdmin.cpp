@@ -456,7 +456,7 @@ QString PermGroupRefusal(const std::shared_ptr<Quarrydb11> &db, int permId)
         return QStringLiteral("权限组（编号%1）已不存在").arg(permId);
     if (mdlSystem::IsTreeRootRow(*rs))
         return QStringLiteral("【") + rs->Text(QStringLiteral("Name"))
-               + QStringLiteral("】是权限组树的根，包含全部权限组，本身不是权限组：请选定用户所属的权限组");
+               + QStringLiteral("】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组");
     return QString();
 }
 

@@ -38,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -684,6 +685,56 @@ TEST_F(DemoUserAdmin, ABatchEditOfTheNameIsARename)
     mdlGridEx::BatchEditDialog() = saved;
 }
 
+// 批量修改 of 密码 in the users' list gives the chosen users the typed password as the password dialog
+// gives it: stored encoded (trimmed), so each then logs in with it; the list's hidden column holds the
+// stored form and the log says whose password changed.
+TEST_F(DemoUserAdmin, ABatchEditOfThePasswordStoresItEncoded)
+{
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    mdlGridEx::BatchEditDialog() = [](const mdlGridEx::BatchEditRequest &) {
+        mdlGridEx::BatchEditAnswer a;
+        a.confirmed = true;
+        a.fieldEntry = QStringLiteral("Pwd|密码");
+        a.shown = QStringLiteral(" new9 ");
+        return a;
+    };
+    env.exec(QStringLiteral("Delete From Sys_Log"));
+    lw::ui::FlexGrid grid;
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    grid.setCols(4);
+    grid.setRows(3);
+    grid.setColKey(1, QStringLiteral("ID"));
+    grid.setColKey(2, QStringLiteral("Name"));
+    grid.setColKey(3, QStringLiteral("Pwd"));
+    grid.setColHidden(3, true);
+    grid.setTag(QStringLiteral("534"));
+    grid.setSelectionMode(3);
+    grid.setRow(1);
+    for (const auto &[r, id, name] : {std::tuple{1, "5", "ckgl"}, std::tuple{2, "4", "bmyh"}}) {
+        grid.setTextMatrix(r, 1, QString::fromLatin1(id));
+        grid.setTextMatrix(r, 2, QString::fromLatin1(name));
+        grid.setIsSelected(r, true);
+    }
+    EXPECT_TRUE(mdlGridEx::GridBatchEdit(&grid, gDbAdo, QStringLiteral("Sys_Users"), QStringLiteral("Sys_UGroup")));
+    mdlGridEx::BatchEditDialog() = saved;
+
+    for (const auto &[r, id, name] : {std::tuple{1, 5, "ckgl"}, std::tuple{2, 4, "bmyh"}}) {
+        SCOPED_TRACE(name);
+        const QString stored = env.value(QStringLiteral("Select Pwd From Sys_Users Where ID=?"), {id});
+        EXPECT_NE(stored, QStringLiteral(" new9 "));
+        EXPECT_EQ(mdlString::DecodePwd(stored), QStringLiteral("new9"));
+        EXPECT_EQ(grid.textMatrix(r, 3), stored);
+        QString refusal;
+        EXPECT_TRUE(logsIn(QString::fromLatin1(name), QStringLiteral("new9"), &refusal)) << refusal.toStdString();
+    }
+    // The others keep theirs.
+    EXPECT_EQ(mdlString::DecodePwd(env.value(QStringLiteral("Select Pwd From Sys_Users Where ID=3"))),
+              QStringLiteral("zcgl123"));
+    EXPECT_EQ(env.query(QStringLiteral("Select BillCode || ':' || Action From Sys_Log Order By ID")),
+              QStringList({QStringLiteral("ckgl:修改密码"), QStringLiteral("bmyh:修改密码")}));
+}
+
 // A user that starts from another user's values (类似 in the users' list, 复制增加 in his form, the next
 // user of a continuous add) starts without that user's password: the boxes are empty, and saved so he
 // logs in with no password, never with the other's.
@@ -820,7 +871,7 @@ TEST_F(DemoUserAdmin, ANewUserNeverBelongsToTheGroupTreesRoot)
     perm->tbrTop_ButtonClick(QStringLiteral("AddUser"));
     EXPECT_FALSE(opened);
     ASSERT_EQ(msg.count(), 1);
-    EXPECT_EQ(msg.last().text, QStringLiteral("不能增加用户：【所有】是权限组树的根，包含全部权限组，本身不是权限组：请选定用户所属的权限组"));
+    EXPECT_EQ(msg.last().text, QStringLiteral("不能增加用户：【所有】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组"));
     EXPECT_EQ(env.value(users), before);
 
     const struct {
@@ -828,7 +879,7 @@ TEST_F(DemoUserAdmin, ANewUserNeverBelongsToTheGroupTreesRoot)
         bool added;
         const char *why;
     } cases[] = {
-        {1000, false, "【所有】是权限组树的根，包含全部权限组，本身不是权限组：请选定用户所属的权限组"},
+        {1000, false, "【所有】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组"},
         {1099, false, "权限组（编号1099）已不存在"},
         {1003, true, ""},
         {0, true, ""}, // no group: the user's own rights
