@@ -8,6 +8,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/RecordListSql.h"
 #include "records/editor/EditorCodes.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -143,6 +144,12 @@ QString ImportResult::Summary() const
         text += QStringLiteral("\r%1条记录的必填内容为空或内容超过字段长度，未导入。").arg(refused);
     if (!missingColumns.isEmpty())
         text += QStringLiteral("\r文件中没有必填的%1列。").arg(QStringLiteral("【") + missingColumns.join(QStringLiteral("】【")) + QStringLiteral("】"));
+    if (!refusedUsers.isEmpty()) {
+        text += QStringLiteral("\r%1条记录的用户名不能使用，未导入：\r").arg(refusedUsers.size())
+                + refusedUsers.mid(0, 10).join(u'\r');
+        if (refusedUsers.size() > 10)
+            text += QStringLiteral("\r……");
+    }
     if (refusedEmptyDate > 0)
         text += QStringLiteral("\r其中%1条记录的日期为空：勾选“日期为空时默认为当前日期”后可按当前日期导入。").arg(refusedEmptyDate);
     if (emptyRows > 0)
@@ -622,6 +629,48 @@ QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, 
     return QString();
 }
 
+// Whether the rows are users: the name each writes keeps the users' rule.
+bool iwUserRows(const QString &table)
+{
+    return table.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0;
+}
+
+// Why row `r` cannot be written under the user name `name` (user `id`, 0 for a new one), as a line naming
+// the row, the column, the value and the rule; empty when it can. *unread: the users could not be read.
+QString iwUserRefusal(Quarrydb11 &db, const lw::ui::FlexGrid *grid, int r, int nameCol, qint64 id, const QString &name,
+                      bool *unread)
+{
+    const QString why = mdlUserAdmin::UserNameRefusal(db, id, name, unread);
+    if (why.isEmpty())
+        return why;
+    if (nameCol < 0)
+        return QStringLiteral("第%1行：文件中没有【用户名】列，%2，该行不导入").arg(r - 1).arg(why);
+    return QStringLiteral("第%1行第%2列【%3】：“%4”——%5，该行不导入")
+        .arg(r - 1)
+        .arg(nameCol)
+        .arg(grid->textMatrix(0, nameCol), name.left(20) + (name.size() > 20 ? QStringLiteral("…") : QString()), why);
+}
+
+// The same for a row of a run: a name an earlier row of the file brought (`fileUsers`: folded name -> grid
+// row, the names taken so far) is taken too, whether or not that row is written yet.
+QString iwUserRowRefusal(Quarrydb11 &db, const lw::ui::FlexGrid *grid, int r, int nameCol, qint64 id, const QString &name,
+                         QHash<QString, int> &fileUsers, bool *unread)
+{
+    if (const int earlier = name.isEmpty() ? -1 : fileUsers.value(name.toCaseFolded(), -1); earlier >= 0) {
+        if (unread)
+            *unread = false;
+        return QStringLiteral("第%1行第%2列【%3】：“%4”——用户[%4]与第%5行重复，该行不导入")
+            .arg(r - 1)
+            .arg(nameCol)
+            .arg(grid->textMatrix(0, nameCol), name)
+            .arg(earlier - 1);
+    }
+    const QString why = iwUserRefusal(db, grid, r, nameCol, id, name, unread);
+    if (why.isEmpty())
+        fileUsers.insert(name.toCaseFolded(), r);
+    return why;
+}
+
 // The required fields the file has no column for and the run cannot fill, by caption (records).
 QStringList iwMissingRequired(const lw::ui::FlexGrid *grid, const TableShape &shape, const ImportTarget &target, bool defaultDate)
 {
@@ -686,6 +735,8 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         && !loadExisting(db, target.table, &s, &out.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return out;
     QHash<QString, int> fileCodes, fileNames; // folded value -> the grid row that brings it first
+    const bool users = forRecords && iwUserRows(target.table);
+    QHash<QString, int> fileUsers; // folded user name -> the grid row that brings it
     const auto add = [&out, maxLines](const QString &line) {
         ++out.problems;
         if (out.lines.size() < maxLines)
@@ -731,6 +782,32 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         if (!refusal.isEmpty()) {
             add(refusal);
             continue;
+        }
+        if (users) {
+            const QString name = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
+            qint64 id = 0;
+            if (options.merge) {
+                // A merged row changes the name of the user of its code; an empty cell keeps his name.
+                const QString code = s.codeCol >= 0 ? grid->textMatrix(r, s.codeCol).trimmed() : QString();
+                auto user = db.OpenRsParams(QStringLiteral("Select ID From Sys_Users Where Code=?"), {code});
+                if (!user) {
+                    out.error = QStringLiteral("无法读取已有的用户：") + db.GetLastError();
+                    return out;
+                }
+                if (user->IsEOF() || name.isEmpty())
+                    continue;
+                id = user->Fields(0).Value().toLongLong();
+            }
+            bool unread = false;
+            const QString why = iwUserRowRefusal(db, grid, r, s.nameCol, id, name, fileUsers, &unread);
+            if (unread) {
+                out.error = why;
+                return out;
+            }
+            if (!why.isEmpty()) {
+                add(why);
+                continue;
+            }
         }
         if (!duplicates)
             continue;
@@ -956,6 +1033,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     s.uniqueName = target.uniqueName;
     if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return res;
+    const bool users = iwUserRows(target.table);
+    QHash<QString, int> fileUsers; // folded user name -> the grid row that brings it
 
     LinkedValues linked;
     linked.setup(s.shape, s.mappedCol, db, target);
@@ -1089,6 +1168,29 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             }
             mergeId = *it;
         }
+        // A user's name keeps the users' rule; the rows written before count as taken. A merged row with
+        // an empty name cell keeps the user's name.
+        QString userWas;
+        if (users && (!options.merge || !nameText.isEmpty())) {
+            bool unread = false;
+            const QString why = iwUserRowRefusal(db, grid, r, s.nameCol, mergeId, nameText, fileUsers, &unread);
+            if (unread) {
+                res.error = QStringLiteral("第%1行：").arg(r - 1) + why;
+                return res;
+            }
+            if (!why.isEmpty()) {
+                res.refusedUsers.append(why);
+                continue;
+            }
+            if (options.merge) {
+                auto user = db.OpenRsParams(QStringLiteral("Select Name From Sys_Users Where ID=?"), {mergeId});
+                if (!user) {
+                    res.error = rowFailure(r, db);
+                    return res;
+                }
+                userWas = user->IsEOF() ? QString() : user->Text(QStringLiteral("Name"));
+            }
+        }
         // Letter case ignored, as the lists compare codes; an earlier row of the file counts as well.
         const bool codeExists = s.codeCol >= 0 && !codeText.isEmpty() && s.codesFolded.contains(codeText.toCaseFolded());
         const bool nameExists = s.nameCol >= 0 && !nameText.isEmpty() && s.namesFolded.contains(nameText.toCaseFolded());
@@ -1192,6 +1294,12 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                                       + QStringLiteral(" Where ID=?"),
                                   params)) {
                 res.error = rowFailure(r, db);
+                return res;
+            }
+            // A user renamed by the file: his approvals follow him, as on every rename.
+            if (QString why; users && !userWas.isEmpty() && !nameText.isEmpty() && userWas != nameText
+                             && !mdlUserAdmin::CarryRename(db, userWas, nameText, &why)) {
+                res.error = QStringLiteral("第%1行：用户改名失败：").arg(r - 1) + why;
                 return res;
             }
             ++res.merged;

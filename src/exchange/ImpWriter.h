@@ -82,6 +82,7 @@ struct ImportResult {
     int emptyRows = 0;        // rows without any value (not records, passed over)
     int refused = 0;          // rows the entry form would refuse (a required field empty, a value too long)
     int refusedEmptyDate = 0; // of those, rows the default date would take (a required date empty)
+    QStringList refusedUsers; // rows of users whose name the users' rule refuses: one line each (not written)
     QStringList unknownOwners; // owner codes that match no owner (rows skipped)
     QStringList missingColumns; // captions of required fields the file has no column for (rows refused)
     qint64 firstId = 0;       // the first id reserved (new rows have ids from here)
@@ -132,6 +133,9 @@ struct ImportCheck {
     int emptyRows = 0;
     QString error;            // the target could not be read
 };
+// Rows of users (Sys_Users) keep the users' name rule (mdlUserAdmin::UserNameRefusal, an earlier row of
+// the file counting as taken): a row that breaks it is listed with its column, value and the rule, and is
+// not written.
 // For records it also lists the rows whose code (or unique name) repeats a stored one or an earlier row's,
 // with the code they will be written under (`options`: merge mode repeats nothing, a tree compares within
 // its list).

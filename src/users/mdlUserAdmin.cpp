@@ -152,54 +152,88 @@ QString RenameInNameList(const QString &list, const QString &from, const QString
     return out;
 }
 
-int UserNameMax(const std::shared_ptr<Quarrydb11> &db)
+namespace {
+
+int adminNameMax(Quarrydb11 &db)
 {
-    if (db && db->IsOpen()) {
-        std::shared_ptr<Recordset> rs = db->OpenRs(QStringLiteral("Select Name From Sys_Users Where 1=0"));
+    if (db.IsOpen()) {
+        std::shared_ptr<Recordset> rs = db.OpenRs(QStringLiteral("Select Name From Sys_Users Where 1=0"));
         if (rs && rs->HasField(QStringLiteral("Name")) && rs->Fields(QStringLiteral("Name")).DefinedSize() > 0)
             return rs->Fields(QStringLiteral("Name")).DefinedSize();
     }
     return kUserNameMax;
 }
 
+} // namespace
+
+int UserNameMax(const std::shared_ptr<Quarrydb11> &db)
+{
+    return db ? adminNameMax(*db) : kUserNameMax;
+}
+
 QString UserNameRefusal(const std::shared_ptr<Quarrydb11> &db, int id, const QString &name)
 {
-    if (!db || !db->IsOpen())
+    if (!db)
         return QStringLiteral("没有打开的帐套");
+    return UserNameRefusal(*db, id, name);
+}
+
+QString UserNameRefusal(Quarrydb11 &db, qint64 id, const QString &name, bool *unread)
+{
+    if (unread)
+        *unread = false;
+    if (!db.IsOpen()) {
+        if (unread)
+            *unread = true;
+        return QStringLiteral("没有打开的帐套");
+    }
     if (name.trimmed().isEmpty())
         return QStringLiteral("用户名不能为空");
     if (std::any_of(name.begin(), name.end(), adminIsSeparator))
         return QStringLiteral("用户名中不能有逗号、分号、竖线或空格（审批流程以它们分隔用户名）");
-    const int most = UserNameMax(db);
+    const int most = adminNameMax(db);
     if (name.size() > most)
         return QStringLiteral("用户名最多 %1 个字符，输入了 %2 个").arg(most).arg(name.size());
     // Names are compared as the login compares them, without regard to case.
-    const std::optional<int> taken = adminFirstNumber(
-        db, QStringLiteral("Select Count(*) From Sys_Users Where Lower(Name)=Lower(?) And ID<>?"), {name, id});
-    if (!taken)
-        return QStringLiteral("无法读取已有的用户：") + db->GetLastError();
-    if (*taken > 0)
+    std::shared_ptr<Recordset> rs = db.OpenRsParams(
+        QStringLiteral("Select Count(*) From Sys_Users Where Lower(Name)=Lower(?) And ID<>?"), {name, id});
+    if (!rs) {
+        if (unread)
+            *unread = true;
+        return QStringLiteral("无法读取已有的用户：") + db.GetLastError();
+    }
+    if (!rs->IsEOF() && lwconv::leadingLongOrZero(rs->Fields(0).Text()) > 0)
         return QStringLiteral("用户[") + name + QStringLiteral("]已经存在");
     return QString();
 }
 
 bool CarryRename(const std::shared_ptr<Quarrydb11> &db, const QString &oldName, const QString &newName, QString *why)
 {
+    if (!db) {
+        if (why)
+            *why = QStringLiteral("没有打开的帐套");
+        return false;
+    }
+    return CarryRename(*db, oldName, newName, why);
+}
+
+bool CarryRename(Quarrydb11 &db, const QString &oldName, const QString &newName, QString *why)
+{
     auto fail = [why](const QString &reason) {
         if (why)
             *why = reason;
         return false;
     };
-    if (!db || !db->IsOpen())
+    if (!db.IsOpen())
         return fail(QStringLiteral("没有打开的帐套"));
     if (oldName == newName)
         return true;
     QList<AdminNamePlace> places;
-    if (!oldName.isEmpty() && !adminNamePlaces(*db, &places))
-        return fail(QStringLiteral("无法读取审批流程所在的数据表：") + db->GetLastError());
-    DbTransaction tx(*db);
+    if (!oldName.isEmpty() && !adminNamePlaces(db, &places))
+        return fail(QStringLiteral("无法读取审批流程所在的数据表：") + db.GetLastError());
+    DbTransaction tx(db);
     if (!tx.ok())
-        return fail(db->GetLastError());
+        return fail(db.GetLastError());
     for (const AdminNamePlace &place : std::as_const(places)) {
         QStringList likes;
         QVariantList params;
@@ -207,12 +241,12 @@ bool CarryRename(const std::shared_ptr<Quarrydb11> &db, const QString &oldName, 
             likes << c + QStringLiteral(" Like ?");
             params << QStringLiteral("%") + oldName + QStringLiteral("%");
         }
-        std::shared_ptr<Recordset> rs = db->OpenRsParams(
+        std::shared_ptr<Recordset> rs = db.OpenRsParams(
             QStringLiteral("Select ID, ") + place.columns.join(QStringLiteral(", ")) + QStringLiteral(" From ")
                 + place.table + QStringLiteral(" Where ") + likes.join(QStringLiteral(" Or ")),
             params);
         if (!rs)
-            return fail(db->GetLastError());
+            return fail(db.GetLastError());
         QList<QVariantList> updates;
         for (; !rs->IsEOF(); rs->MoveNext()) {
             QVariantList values;
@@ -232,14 +266,14 @@ bool CarryRename(const std::shared_ptr<Quarrydb11> &db, const QString &oldName, 
         const QString update = QStringLiteral("Update ") + place.table + QStringLiteral(" Set ") + sets.join(QStringLiteral(", "))
                                + QStringLiteral(" Where ID=?");
         for (const QVariantList &values : std::as_const(updates))
-            if (!db->ExecParams(update, values))
-                return fail(db->GetLastError());
+            if (!db.ExecParams(update, values))
+                return fail(db.GetLastError());
     }
     // The log names the user by his new name and says what he was called, whichever window renamed him.
-    if (!mdlJxc::AddLogInfoEx(*db, newName, QStringLiteral("用户设置"), QStringLiteral("重命名用户：") + oldName, true))
-        return fail(QStringLiteral("无法写入日志：") + db->GetLastError());
+    if (!mdlJxc::AddLogInfoEx(db, newName, QStringLiteral("用户设置"), QStringLiteral("重命名用户：") + oldName, true))
+        return fail(QStringLiteral("无法写入日志：") + db.GetLastError());
     if (!tx.commit())
-        return fail(db->GetLastError());
+        return fail(db.GetLastError());
     return true;
 }
 

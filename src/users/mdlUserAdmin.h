@@ -57,6 +57,9 @@ int UserNameMax(const std::shared_ptr<Quarrydb11> &db);
 // a separator of the approval lists, longer than the column, or another row's name (compared without
 // regard to case, as the login compares). Empty when it can; a failed read is a refusal with its reason.
 QString UserNameRefusal(const std::shared_ptr<Quarrydb11> &db, int id, const QString &name);
+// The same on a connection the caller holds (an import run's unit of work, whose rows written before count
+// as taken); *unread is set when the refusal is a failed read rather than the name.
+QString UserNameRefusal(Quarrydb11 &db, qint64 id, const QString &name, bool *unread = nullptr);
 
 // Carries a user's rename from `oldName` to `newName` into every place where the approvals name him: the
 // approvers of the flow steps, who may start a flow, the waiting approvers and the deciders of every
@@ -65,6 +68,7 @@ QString UserNameRefusal(const std::shared_ptr<Quarrydb11> &db, int id, const QSt
 // old name as history. Runs inside the caller's unit of work, which has written the new name: false, with
 // the reason in *why, when a read or write fails (the caller's unit is then to be rolled back).
 bool CarryRename(const std::shared_ptr<Quarrydb11> &db, const QString &oldName, const QString &newName, QString *why);
+bool CarryRename(Quarrydb11 &db, const QString &oldName, const QString &newName, QString *why);
 
 // Renames user `id` to `name` with the code `code` and carries the rename (CarryRename). All in one unit
 // of work: false, with the reason in *why and nothing changed, when the name breaks UserNameRefusal, the

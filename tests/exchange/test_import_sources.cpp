@@ -927,4 +927,89 @@ TEST(ImportSources, TextFilesInOtherEncodingsAndSeparatorsAreReadAsWritten)
     }
 }
 
+
+// Users from a file into the users' list of the demo (导入数据, 导入主表信息): every name keeps the users'
+// rule as 增加用户 keeps it. A row with an empty name, a separator of the approval lists, a name longer
+// than the column, or a name another user or an earlier row has (letter case ignored) is named before
+// writing (row, column, value, rule) and not written; merging by code renames a user by the same rule and
+// his approvals follow him.
+TEST(ImportSources, UsersFromAFileKeepTheUsersNameRule)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString tooLong(51, QLatin1Char('x'));
+    const QString file = dir.file(QStringLiteral("users.csv"));
+    ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["用户编号","用户名","姓名"],
+        ["u1","xin1","新一"],["u2","","空名"],["u3","a,b","逗号"],["u4","%1","过长"],["u5","CKGL","重名"],
+        ["u6","XIN1","文件内重名"],["u7","a b","空格"],["u8","xin2","新二"]])")
+                                  .arg(tooLong)
+                                  .toUtf8(),
+                       QStringLiteral("utf-8-sig")))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(gDbSys->IsOpen());
+    const int group = env.value(QStringLiteral("Select Min(ID) From Sys_UGroup")).toInt();
+    const QString users = QStringLiteral("Select Count(*) From Sys_Users");
+    const int before = env.value(users).toInt();
+    const QString separator = QStringLiteral("用户名中不能有逗号、分号、竖线或空格（审批流程以它们分隔用户名）");
+    const QStringList refused = {
+        QStringLiteral("第3行第2列【用户名】：“a,b”——%1，该行不导入").arg(separator),
+        QStringLiteral("第5行第2列【用户名】：“CKGL”——用户[CKGL]已经存在，该行不导入"),
+        QStringLiteral("第6行第2列【用户名】：“XIN1”——用户[XIN1]与第1行重复，该行不导入"),
+        QStringLiteral("第7行第2列【用户名】：“a b”——%1，该行不导入").arg(separator),
+    };
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 534, QStringLiteral("Sys_UGroup"), QStringLiteral("Sys_Users"), file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        // No: the rows the rule refuses are named, nothing is written.
+        msg.answer(lw::vbNo);
+        EXPECT_FALSE(dlg.ProcImpData());
+        ASSERT_EQ(msg.count(), 1);
+        const QString question = msg.last().text;
+        for (const QString &part : refused + QStringList{QStringLiteral("第2行：用户名不能为空，该行不导入"),
+                                                         QStringLiteral("第4行【用户名】：“xxxxxxxxxxxxxxxxxxxx…”超过50个字符")})
+            EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
+        EXPECT_EQ(env.value(users).toInt(), before);
+        // Yes: only the names the rule takes are written; the closing message names the others.
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData());
+        const QString done = msg.last().text;
+        EXPECT_TRUE(done.contains(QStringLiteral("已成功导入2条记录"))) << done.toStdString();
+        EXPECT_TRUE(done.contains(QStringLiteral("4条记录的用户名不能使用，未导入：\r") + refused.join(u'\r')))
+            << done.toStdString();
+        EXPECT_EQ(msg.pending(), 0);
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select Name From Sys_Users Where Code Like 'u%' Order By Code")),
+              QStringList({QStringLiteral("xin1"), QStringLiteral("xin2")}));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Users Where Lower(Name)='ckgl'")), QStringLiteral("1"));
+
+    // Merging by code: a new name by the rule carries the approvals; a taken one is refused; an empty
+    // cell keeps the name.
+    const QString merge = dir.file(QStringLiteral("rename.csv"));
+    ASSERT_TRUE(makeCsv(merge, QByteArray(R"([["用户编号","用户名","姓名"],
+        ["ckgl","ck8","王仓库"],["zcgl","BMYH","张资产"],["bmyh","","李部门二"]])"),
+                        QStringLiteral("utf-8-sig")));
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 534, QStringLiteral("Sys_UGroup"), QStringLiteral("Sys_Users"), merge);
+        dlg.chkImpCol->setChecked(true);
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData());
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_TRUE(msg.calls().at(0).text.contains(QStringLiteral("第2行第2列【用户名】：“BMYH”——用户[BMYH]已经存在，该行不导入")))
+            << msg.calls().at(0).text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入2条记录"))) << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select Name || '|' || UserName From Sys_Users Where ID In (3, 4, 5) Order By ID")),
+              QStringList({QStringLiteral("zcgl|张资产"), QStringLiteral("bmyh|李部门二"), QStringLiteral("ck8|王仓库")}));
+    EXPECT_EQ(env.query(QStringLiteral("Select AuthManList From OA_FlowStep Where Name='仓库审核' Order By ID")),
+              QStringList({QStringLiteral("ck8,"), QStringLiteral("ck8,")}));
+}
+
 } // namespace
