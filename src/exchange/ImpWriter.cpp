@@ -1234,6 +1234,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                     values.append(emptyStart.value(f));
                 else if (f == numberedField && cell.trimmed().isEmpty())
                     values.append(lweditor::CodeText(numberPattern, ++lastNumber));
+                else if (users && s.shape.names.at(f).compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0)
+                    values.append(mdlString::EncodePwd(cell.trimmed())); // as the password dialog stores it
                 else
                     values.append(ReadCell(cell, s.shape.kinds.at(f), true, options.defaultDate, IsPercentField(s.shape.names.at(f))).value);
                 break;

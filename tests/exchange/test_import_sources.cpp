@@ -940,9 +940,9 @@ TEST(ImportSources, UsersFromAFileKeepTheUsersNameRule)
     lwtest::TempDataDir dir;
     const QString tooLong(51, QLatin1Char('x'));
     const QString file = dir.file(QStringLiteral("users.csv"));
-    ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["用户编号","用户名","姓名"],
-        ["u1","xin1","新一"],["u2","","空名"],["u3","a,b","逗号"],["u4","%1","过长"],["u5","CKGL","重名"],
-        ["u6","XIN1","文件内重名"],["u7","a b","空格"],["u8","xin2","新二"]])")
+    ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["用户编号","用户名","姓名","密码"],
+        ["u1","xin1","新一"," pw1 "],["u2","","空名",""],["u3","a,b","逗号",""],["u4","%1","过长",""],["u5","CKGL","重名",""],
+        ["u6","XIN1","文件内重名",""],["u7","a b","空格",""],["u8","xin2","新二",""]])")
                                   .arg(tooLong)
                                   .toUtf8(),
                        QStringLiteral("utf-8-sig")))
@@ -985,6 +985,11 @@ TEST(ImportSources, UsersFromAFileKeepTheUsersNameRule)
     }
     EXPECT_EQ(env.query(QStringLiteral("Select Name From Sys_Users Where Code Like 'u%' Order By Code")),
               QStringList({QStringLiteral("xin1"), QStringLiteral("xin2")}));
+    // A password from the file is stored as the password dialog stores it.
+    const QString stored = env.value(QStringLiteral("Select Pwd From Sys_Users Where Code='u1'"));
+    EXPECT_NE(stored, QStringLiteral(" pw1 "));
+    EXPECT_EQ(mdlString::DecodePwd(stored), QStringLiteral("pw1"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Coalesce(Pwd, '') From Sys_Users Where Code='u8'")), QString());
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Users Where Lower(Name)='ckgl'")), QStringLiteral("1"));
 
     // Merging by code: a new name by the rule carries the approvals; a taken one is refused; an empty
