@@ -629,48 +629,6 @@ QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, 
     return QString();
 }
 
-// Whether the rows are users: the name each writes keeps the users' rule.
-bool iwUserRows(const QString &table)
-{
-    return table.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0;
-}
-
-// Why row `r` cannot be written under the user name `name` (user `id`, 0 for a new one), as a line naming
-// the row, the column, the value and the rule; empty when it can. *unread: the users could not be read.
-QString iwUserRefusal(Quarrydb11 &db, const lw::ui::FlexGrid *grid, int r, int nameCol, qint64 id, const QString &name,
-                      bool *unread)
-{
-    const QString why = mdlUserAdmin::UserNameRefusal(db, id, name, unread);
-    if (why.isEmpty())
-        return why;
-    if (nameCol < 0)
-        return QStringLiteral("第%1行：文件中没有【用户名】列，%2，该行不导入").arg(r - 1).arg(why);
-    return QStringLiteral("第%1行第%2列【%3】：“%4”——%5，该行不导入")
-        .arg(r - 1)
-        .arg(nameCol)
-        .arg(grid->textMatrix(0, nameCol), name.left(20) + (name.size() > 20 ? QStringLiteral("…") : QString()), why);
-}
-
-// The same for a row of a run: a name an earlier row of the file brought (`fileUsers`: folded name -> grid
-// row, the names taken so far) is taken too, whether or not that row is written yet.
-QString iwUserRowRefusal(Quarrydb11 &db, const lw::ui::FlexGrid *grid, int r, int nameCol, qint64 id, const QString &name,
-                         QHash<QString, int> &fileUsers, bool *unread)
-{
-    if (const int earlier = name.isEmpty() ? -1 : fileUsers.value(name.toCaseFolded(), -1); earlier >= 0) {
-        if (unread)
-            *unread = false;
-        return QStringLiteral("第%1行第%2列【%3】：“%4”——用户[%4]与第%5行重复，该行不导入")
-            .arg(r - 1)
-            .arg(nameCol)
-            .arg(grid->textMatrix(0, nameCol), name)
-            .arg(earlier - 1);
-    }
-    const QString why = iwUserRefusal(db, grid, r, nameCol, id, name, unread);
-    if (why.isEmpty())
-        fileUsers.insert(name.toCaseFolded(), r);
-    return why;
-}
-
 // The required fields the file has no column for and the run cannot fill, by caption (records).
 QStringList iwMissingRequired(const lw::ui::FlexGrid *grid, const TableShape &shape, const ImportTarget &target, bool defaultDate)
 {
@@ -720,6 +678,32 @@ bool iwSetByRun(const QString &lower)
 
 } // namespace
 
+bool IsUserTable(const QString &table)
+{
+    return table.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0;
+}
+
+QString UserRowRefusal(Quarrydb11 &db, const UserRowPlace &place, qint64 id, const QString &name,
+                       QHash<QString, int> &fileUsers, bool *unread)
+{
+    if (unread)
+        *unread = false;
+    const QString where = place.column > 0
+                              ? QStringLiteral("第%1行第%2列【%3】").arg(place.line).arg(place.column).arg(place.caption)
+                              : QStringLiteral("第%1行").arg(place.line);
+    if (const int earlier = name.isEmpty() ? -1 : fileUsers.value(name.toCaseFolded(), -1); earlier >= 0)
+        return QStringLiteral("%1：“%2”——用户[%2]与第%3行重复，该行不导入").arg(where, name).arg(earlier);
+    const QString why = mdlUserAdmin::UserNameRefusal(db, id, name, unread);
+    if (why.isEmpty()) {
+        fileUsers.insert(name.toCaseFolded(), place.line);
+        return why;
+    }
+    if (place.column <= 0)
+        return QStringLiteral("%1：没有【用户名】列，%2，该行不导入").arg(where, why);
+    return QStringLiteral("%1：“%2”——%3，该行不导入")
+        .arg(where, name.left(20) + (name.size() > 20 ? QStringLiteral("…") : QString()), why);
+}
+
 ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
                       bool forRecords, const ImportOptions &options, int maxLines)
 {
@@ -735,8 +719,8 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         && !loadExisting(db, target.table, &s, &out.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return out;
     QHash<QString, int> fileCodes, fileNames; // folded value -> the grid row that brings it first
-    const bool users = forRecords && iwUserRows(target.table);
-    QHash<QString, int> fileUsers; // folded user name -> the grid row that brings it
+    const bool users = forRecords && IsUserTable(target.table);
+    QHash<QString, int> fileUsers; // folded user name -> the line of the file that brings it
     const auto add = [&out, maxLines](const QString &line) {
         ++out.problems;
         if (out.lines.size() < maxLines)
@@ -799,7 +783,9 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
                 id = user->Fields(0).Value().toLongLong();
             }
             bool unread = false;
-            const QString why = iwUserRowRefusal(db, grid, r, s.nameCol, id, name, fileUsers, &unread);
+            const QString why = UserRowRefusal(
+                db, {r - 1, s.nameCol, s.nameCol >= 0 ? grid->textMatrix(0, s.nameCol) : QString()}, id, name, fileUsers,
+                &unread);
             if (unread) {
                 out.error = why;
                 return out;
@@ -1033,8 +1019,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     s.uniqueName = target.uniqueName;
     if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return res;
-    const bool users = iwUserRows(target.table);
-    QHash<QString, int> fileUsers; // folded user name -> the grid row that brings it
+    const bool users = IsUserTable(target.table);
+    QHash<QString, int> fileUsers; // folded user name -> the line of the file that brings it
 
     LinkedValues linked;
     linked.setup(s.shape, s.mappedCol, db, target);
@@ -1173,7 +1159,9 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         QString userWas;
         if (users && (!options.merge || !nameText.isEmpty())) {
             bool unread = false;
-            const QString why = iwUserRowRefusal(db, grid, r, s.nameCol, mergeId, nameText, fileUsers, &unread);
+            const QString why = UserRowRefusal(
+                db, {r - 1, s.nameCol, s.nameCol >= 0 ? grid->textMatrix(0, s.nameCol) : QString()}, mergeId, nameText,
+                fileUsers, &unread);
             if (unread) {
                 res.error = QStringLiteral("第%1行：").arg(r - 1) + why;
                 return res;

@@ -20,6 +20,7 @@
 #include "lists/CalcParmDic.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -141,6 +142,22 @@ struct ImportCheck {
 // its list).
 ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
                       bool forRecords, const ImportOptions &options = ImportOptions(), int maxLines = 30);
+
+// Whether the rows of `table` are users, whose names keep the users' rule on every import.
+bool IsUserTable(const QString &table);
+// Where a row's user name stands in the file: its line (1 the first data row), the column of the names
+// (counted from 1; 0 when the file has none) and that column's title.
+struct UserRowPlace {
+    int line = 0;
+    int column = 0;
+    QString caption;
+};
+// Why a row of a file cannot be written as user `id` (0 for a new one) named `name`, as a line for the user
+// naming the row, the column, the value and the rule (mdlUserAdmin::UserNameRefusal; a name an earlier row
+// of the file brought counts as taken: `fileUsers`, folded name -> line, takes the names let through).
+// Empty when it can; *unread is set when the users could not be read (the run stops).
+QString UserRowRefusal(Quarrydb11 &db, const UserRowPlace &place, qint64 id, const QString &name,
+                       QHash<QString, int> &fileUsers, bool *unread);
 
 // The data rows to write: every data row (allRows) or the selected ones, never the mapping row.
 QList<int> RowsToImport(const lw::ui::FlexGrid *grid, bool allRows);

@@ -11,6 +11,7 @@
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
 #include "exchange/dlgImpData.h"
+#include "exchange/mdlIO.h"
 #include "fields/mdlRptFieldKind.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -1015,6 +1016,64 @@ TEST(ImportSources, UsersFromAFileKeepTheUsersNameRule)
               QStringList({QStringLiteral("zcgl|张资产"), QStringLiteral("bmyh|李部门二"), QStringLiteral("ck8|王仓库")}));
     EXPECT_EQ(env.query(QStringLiteral("Select AuthManList From OA_FlowStep Where Name='仓库审核' Order By ID")),
               QStringList({QStringLiteral("ck8,"), QStringLiteral("ck8,")}));
+}
+
+
+// The same rule when the users' list takes back a database file (高级 → 导入数据 / 导入主表信息): the
+// refused rows are named before anything is written (No writes nothing), the others are appended, and
+// the closing message counts the refused ones.
+TEST(ImportSources, UsersFromADatabaseFileKeepTheUsersNameRule)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString file = writeBytes(dir, QStringLiteral("users.db"), QByteArray());
+    {
+        Quarrydb11 src;
+        src.SetDbType(0);
+        src.SetDataSource(file);
+        ASSERT_TRUE(src.OpenDb()) << src.GetLastError().toStdString();
+        ASSERT_TRUE(src.ExecSql(QStringLiteral("Create Table Sys_Users (ID Integer Primary Key, Code Text, Name Text, "
+                                               "UserName Text, ParentID Integer, PermID Integer)")));
+        const QStringList names = {QStringLiteral("xin1"), QString(), QStringLiteral("a|b"), QString(51, u'x'),
+                                   QStringLiteral("CKGL"), QStringLiteral("XIN1"), QStringLiteral("xin2")};
+        for (int i = 0; i < names.size(); ++i)
+            ASSERT_TRUE(src.ExecParams(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, ParentID, PermID) "
+                                                      "Values (?, ?, ?, 1, 1003)"),
+                                       {i + 1, QStringLiteral("u%1").arg(i + 1), names.at(i)}));
+        src.CloseDb();
+    }
+    const QString users = QStringLiteral("Select Count(*) From Sys_Users");
+    const int before = env.value(users).toInt();
+    const QStringList refused = {
+        QStringLiteral("第2行第3列【用户名】：“”——用户名不能为空，该行不导入"),
+        QStringLiteral("第3行第3列【用户名】：“a|b”——用户名中不能有逗号、分号、竖线或空格（审批流程以它们分隔用户名），该行不导入"),
+        QStringLiteral("第4行第3列【用户名】：“xxxxxxxxxxxxxxxxxxxx…”——用户名最多 50 个字符，输入了 51 个，该行不导入"),
+        QStringLiteral("第5行第3列【用户名】：“CKGL”——用户[CKGL]已经存在，该行不导入"),
+        QStringLiteral("第6行第3列【用户名】：“XIN1”——用户[XIN1]与第1行重复，该行不导入"),
+    };
+    const QString question = QStringLiteral("以下5条记录的用户名不能使用，不会导入：\r") + refused.join(u'\r')
+                             + QStringLiteral("\r\r是否导入其余的记录？");
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(file).answer(lw::vbNo);
+        mdlIO::ProcImportTable(QString(), QStringLiteral("Sys_Users"), QString());
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.last().text, question);
+        EXPECT_EQ(env.value(users).toInt(), before);
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(file).answer(lw::vbYes).answer(lw::vbOK);
+        mdlIO::ProcImportTable(QString(), QStringLiteral("Sys_Users"), QString());
+        ASSERT_EQ(msg.count(), 3);
+        EXPECT_EQ(msg.calls().at(1).text, question);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("Sys_Users：2条\r5条记录的用户名不能使用，未导入。")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select Name From Sys_Users Where Code Like 'u%' Order By Code")),
+              QStringList({QStringLiteral("xin1"), QStringLiteral("xin2")}));
+    EXPECT_EQ(env.value(users).toInt(), before + 2);
 }
 
 } // namespace
