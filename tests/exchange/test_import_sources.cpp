@@ -972,6 +972,7 @@ TEST(ImportSources, UsersFromAFileKeepTheUsersNameRule)
         ASSERT_EQ(msg.count(), 1);
         const QString question = msg.last().text;
         for (const QString &part : refused + QStringList{QStringLiteral("第2行：用户名不能为空，该行不导入"),
+                                                         QStringLiteral("用户名不能使用的行不导入，编码重复的行加上后缀字母导入"),
                                                          QStringLiteral("第4行【用户名】：“xxxxxxxxxxxxxxxxxxxx…”超过50个字符")})
             EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
         EXPECT_EQ(env.value(users).toInt(), before);
