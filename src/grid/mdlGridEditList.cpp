@@ -242,6 +242,12 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             return true;
         }
 
+        // A user takes his rights from a real permission group or from none, never from the group tree's root.
+        if (userTable && field.compare(QLatin1String("PermID"), Qt::CaseInsensitive) == 0)
+            if (const QString why = mdlUserAdmin::PermGroupRefusal(db, stored.toInt()); !why.isEmpty()) {
+                lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"), lw::vbExclamation);
+                return false;
+            }
         // A password is kept only in its encoded form, as the password dialog writes it (trimmed, each
         // user's encoded on its own); the list's hidden column shows what is stored, never the typed text.
         const bool password = userTable && field.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0;

@@ -884,6 +884,37 @@ TEST_F(DemoUserAdmin, ANewUserNeverBelongsToTheGroupTreesRoot)
         {1003, true, ""},
         {0, true, ""}, // no group: the user's own rights
     };
+    // 批量修改 of 权限组 with the root's number typed in: refused, the users keep their groups.
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    mdlGridEx::BatchEditDialog() = [](const mdlGridEx::BatchEditRequest &) {
+        mdlGridEx::BatchEditAnswer a;
+        a.confirmed = true;
+        a.fieldEntry = QStringLiteral("PermID|权限组");
+        a.shown = QStringLiteral("1000");
+        return a;
+    };
+    {
+        lw::ui::FlexGrid grid;
+        grid.setFixedRows(1);
+        grid.setFixedCols(1);
+        grid.setCols(3);
+        grid.setRows(2);
+        grid.setColKey(1, QStringLiteral("ID"));
+        grid.setColKey(2, QStringLiteral("PermID"));
+        grid.setTag(QStringLiteral("534"));
+        grid.setTextMatrix(1, 1, QStringLiteral("5"));
+        grid.setRow(1);
+        grid.setIsSelected(1, true);
+        lw::ScriptedMsgBox edit;
+        edit.answer(lw::vbOK);
+        EXPECT_FALSE(mdlGridEx::GridBatchEdit(&grid, gDbAdo, QStringLiteral("Sys_Users"), QStringLiteral("Sys_UGroup")));
+        ASSERT_EQ(edit.count(), 1);
+        EXPECT_EQ(edit.last().text, QStringLiteral("批量修改：【所有】是权限组树的根，包含全部权限组，本身不是权限组，"
+                                                   "请选定用户所属的权限组，没有修改任何行。"));
+    }
+    mdlGridEx::BatchEditDialog() = saved;
+    EXPECT_EQ(env.value(users), before);
+
     for (const auto &c : cases) {
         SCOPED_TRACE(c.permId);
         const QString name = QStringLiteral("u%1").arg(c.permId);
