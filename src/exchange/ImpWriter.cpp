@@ -9,6 +9,7 @@
 #include "records/browser/RecordListSql.h"
 #include "records/editor/CardRules.h"
 #include "records/editor/EditorCodes.h"
+#include "users/mdlUserAdmin.h"
 #include "workflow/WageRules.h"
 
 #include <QHash>
@@ -147,6 +148,12 @@ QString ImportResult::Summary() const
                     .arg(refused);
     if (!missingColumns.isEmpty())
         text += QStringLiteral("\r文件中没有必填的%1列。").arg(QStringLiteral("【") + missingColumns.join(QStringLiteral("】【")) + QStringLiteral("】"));
+    if (!refusedUsers.isEmpty()) {
+        text += QStringLiteral("\r%1条记录的用户名不能使用，未导入：\r").arg(refusedUsers.size())
+                + refusedUsers.mid(0, 10).join(u'\r');
+        if (refusedUsers.size() > 10)
+            text += QStringLiteral("\r……");
+    }
     if (refusedEmptyDate > 0)
         text += QStringLiteral("\r其中%1条记录的日期为空：勾选“日期为空时默认为当前日期”后可按当前日期导入。").arg(refusedEmptyDate);
     if (emptyRows > 0)
@@ -772,6 +779,32 @@ bool iwSetByRun(const QString &lower)
 
 } // namespace
 
+bool IsUserTable(const QString &table)
+{
+    return table.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0;
+}
+
+QString UserRowRefusal(Quarrydb11 &db, const UserRowPlace &place, qint64 id, const QString &name,
+                       QHash<QString, int> &fileUsers, bool *unread)
+{
+    if (unread)
+        *unread = false;
+    const QString where = place.column > 0
+                              ? QStringLiteral("第%1行第%2列【%3】").arg(place.line).arg(place.column).arg(place.caption)
+                              : QStringLiteral("第%1行").arg(place.line);
+    if (const int earlier = name.isEmpty() ? -1 : fileUsers.value(name.toCaseFolded(), -1); earlier >= 0)
+        return QStringLiteral("%1：“%2”——用户[%2]与第%3行重复，该行不导入").arg(where, name).arg(earlier);
+    const QString why = mdlUserAdmin::UserNameRefusal(db, id, name, unread);
+    if (why.isEmpty()) {
+        fileUsers.insert(name.toCaseFolded(), place.line);
+        return why;
+    }
+    if (place.column <= 0)
+        return QStringLiteral("%1：没有【用户名】列，%2，该行不导入").arg(where, why);
+    return QStringLiteral("%1：“%2”——%3，该行不导入")
+        .arg(where, name.left(20) + (name.size() > 20 ? QStringLiteral("…") : QString()), why);
+}
+
 ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
                       bool forRecords, const ImportOptions &options, int maxLines)
 {
@@ -792,6 +825,8 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         && !loadExisting(db, target.table, &s, &out.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return out;
     QHash<QString, int> fileCodes, fileNames; // folded value -> the grid row that brings it first
+    const bool users = forRecords && IsUserTable(target.table);
+    QHash<QString, int> fileUsers; // folded user name -> the line of the file that brings it
     const auto add = [&out, maxLines](const QString &line) {
         ++out.problems;
         if (out.lines.size() < maxLines)
@@ -837,6 +872,34 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         if (!refusal.isEmpty()) {
             add(refusal);
             continue;
+        }
+        if (users) {
+            const QString name = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
+            qint64 id = 0;
+            if (options.merge) {
+                // A merged row changes the name of the user of its code; an empty cell keeps his name.
+                const QString code = s.codeCol >= 0 ? grid->textMatrix(r, s.codeCol).trimmed() : QString();
+                auto user = db.OpenRsParams(QStringLiteral("Select ID From Sys_Users Where Code=?"), {code});
+                if (!user) {
+                    out.error = QStringLiteral("无法读取已有的用户：") + db.GetLastError();
+                    return out;
+                }
+                if (user->IsEOF() || name.isEmpty())
+                    continue;
+                id = user->Fields(0).Value().toLongLong();
+            }
+            bool unread = false;
+            const QString why = UserRowRefusal(
+                db, {r - 1, s.nameCol, s.nameCol >= 0 ? grid->textMatrix(0, s.nameCol) : QString()}, id, name, fileUsers,
+                &unread);
+            if (unread) {
+                out.error = why;
+                return out;
+            }
+            if (!why.isEmpty()) {
+                add(why);
+                continue;
+            }
         }
         if (!duplicates)
             continue;
@@ -1070,6 +1133,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     s.uniqueName = target.uniqueName;
     if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return res;
+    const bool users = IsUserTable(target.table);
+    QHash<QString, int> fileUsers; // folded user name -> the line of the file that brings it
 
     LinkedValues linked;
     linked.setup(s.shape, s.mappedCol, db, target);
@@ -1218,6 +1283,31 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 return res;
             }
         }
+        // A user's name keeps the users' rule; the rows written before count as taken. A merged row with
+        // an empty name cell keeps the user's name.
+        QString userWas;
+        if (users && (!options.merge || !nameText.isEmpty())) {
+            bool unread = false;
+            const QString why = UserRowRefusal(
+                db, {r - 1, s.nameCol, s.nameCol >= 0 ? grid->textMatrix(0, s.nameCol) : QString()}, mergeId, nameText,
+                fileUsers, &unread);
+            if (unread) {
+                res.error = QStringLiteral("第%1行：").arg(r - 1) + why;
+                return res;
+            }
+            if (!why.isEmpty()) {
+                res.refusedUsers.append(why);
+                continue;
+            }
+            if (options.merge) {
+                auto user = db.OpenRsParams(QStringLiteral("Select Name From Sys_Users Where ID=?"), {mergeId});
+                if (!user) {
+                    res.error = rowFailure(r, db);
+                    return res;
+                }
+                userWas = user->IsEOF() ? QString() : user->Text(QStringLiteral("Name"));
+            }
+        }
         // Letter case ignored, as the lists compare codes; an earlier row of the file counts as well.
         const bool codeExists = s.codeCol >= 0 && !codeText.isEmpty() && s.codesFolded.contains(codeText.toCaseFolded());
         const bool nameExists = s.nameCol >= 0 && !nameText.isEmpty() && s.namesFolded.contains(nameText.toCaseFolded());
@@ -1261,6 +1351,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                     values.append(emptyStart.value(f));
                 else if (f == numberedField && cell.trimmed().isEmpty())
                     values.append(lweditor::CodeText(numberPattern, ++lastNumber));
+                else if (users && s.shape.names.at(f).compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0)
+                    values.append(mdlString::EncodePwd(cell.trimmed())); // as the password dialog stores it
                 else
                     values.append(ReadCell(cell, s.shape.kinds.at(f), true, options.defaultDate, IsPercentField(s.shape.names.at(f))).value);
                 break;
@@ -1341,6 +1433,12 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                                       + QStringLiteral(" Where ID=?"),
                                   params)) {
                 res.error = rowFailure(r, db);
+                return res;
+            }
+            // A user renamed by the file: his approvals follow him, as on every rename.
+            if (QString why; users && !userWas.isEmpty() && !nameText.isEmpty() && userWas != nameText
+                             && !mdlUserAdmin::CarryRename(db, userWas, nameText, &why)) {
+                res.error = QStringLiteral("第%1行：用户改名失败：").arg(r - 1) + why;
                 return res;
             }
             ++res.merged;

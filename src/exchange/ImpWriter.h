@@ -20,6 +20,7 @@
 #include "lists/CalcParmDic.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,7 @@ struct ImportResult {
     int emptyRows = 0;        // rows without any value (not records, passed over)
     int refused = 0;          // rows the entry form would refuse (a required field empty, a value too long)
     int refusedEmptyDate = 0; // of those, rows the default date would take (a required date empty)
+    QStringList refusedUsers; // rows of users whose name the users' rule refuses: one line each (not written)
     QStringList unknownOwners; // owner codes that match no owner (rows skipped)
     QStringList missingColumns; // captions of required fields the file has no column for (rows refused)
     qint64 firstId = 0;       // the first id reserved (new rows have ids from here)
@@ -132,11 +134,30 @@ struct ImportCheck {
     int emptyRows = 0;
     QString error;            // the target could not be read
 };
+// Rows of users (Sys_Users) keep the users' name rule (mdlUserAdmin::UserNameRefusal, an earlier row of
+// the file counting as taken): a row that breaks it is listed with its column, value and the rule, and is
+// not written.
 // For records it also lists the rows whose code (or unique name) repeats a stored one or an earlier row's,
 // with the code they will be written under (`options`: merge mode repeats nothing, a tree compares within
 // its list).
 ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
                       bool forRecords, const ImportOptions &options = ImportOptions(), int maxLines = 30);
+
+// Whether the rows of `table` are users, whose names keep the users' rule on every import.
+bool IsUserTable(const QString &table);
+// Where a row's user name stands in the file: its line (1 the first data row), the column of the names
+// (counted from 1; 0 when the file has none) and that column's title.
+struct UserRowPlace {
+    int line = 0;
+    int column = 0;
+    QString caption;
+};
+// Why a row of a file cannot be written as user `id` (0 for a new one) named `name`, as a line for the user
+// naming the row, the column, the value and the rule (mdlUserAdmin::UserNameRefusal; a name an earlier row
+// of the file brought counts as taken: `fileUsers`, folded name -> line, takes the names let through).
+// Empty when it can; *unread is set when the users could not be read (the run stops).
+QString UserRowRefusal(Quarrydb11 &db, const UserRowPlace &place, qint64 id, const QString &name,
+                       QHash<QString, int> &fileUsers, bool *unread);
 
 // The data rows to write: every data row (allRows) or the selected ones, never the mapping row.
 QList<int> RowsToImport(const lw::ui::FlexGrid *grid, bool allRows);

@@ -1,6 +1,7 @@
 #include "exchange/ReImport.h"
 
 #include "core/SystemConv.h"
+#include "exchange/ImpWriter.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/office/MdbReader.h"
 #include "records/browser/RecordListSql.h"
@@ -105,7 +106,49 @@ bool riInsertRow(Quarrydb11 &db, const QString &sql, QVariantList values, int co
     }
     return false;
 }
+// Per row of a users' table of the file: why the users' rule refuses it (empty when it may be written).
+// False, with the reason, when the users cannot be read.
+bool riUserRefusals(Quarrydb11 &db, const SourceTable &st, QStringList *perRow, QString *why)
+{
+    const int nameCol = st.col(QStringLiteral("Name"));
+    QHash<QString, int> fileUsers;
+    for (int i = 0; i < st.rows.size(); ++i) {
+        const QString name = nameCol >= 0 ? st.rows.at(i).value(nameCol).toString() : QString();
+        bool unread = false;
+        const QString refusal
+            = UserRowRefusal(db, {i + 1, nameCol + 1, QStringLiteral("用户名")}, 0, name, fileUsers, &unread);
+        if (unread) {
+            *why = refusal;
+            return false;
+        }
+        perRow->append(refusal);
+    }
+    return true;
+}
+
 } // namespace
+
+std::optional<QStringList> ReImportRefusals(Quarrydb11 &db, const QHash<QString, SourceTable> &source,
+                                            const QStringList &tables, QString *error)
+{
+    QStringList lines;
+    for (const QString &t : tables) {
+        const auto it = source.constFind(t);
+        if (!IsUserTable(t) || it == source.constEnd())
+            continue;
+        QStringList perRow;
+        QString why;
+        if (!riUserRefusals(db, *it, &perRow, &why)) {
+            if (error)
+                *error = why;
+            return std::nullopt;
+        }
+        for (const QString &line : std::as_const(perRow))
+            if (!line.isEmpty())
+                lines.append(line);
+    }
+    return lines;
+}
 
 int SourceTable::col(const QString &name) const
 {
@@ -349,8 +392,22 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
             marks.append(QStringLiteral("?"));
         const QString sql = QStringLiteral("Insert Into ") + t + QStringLiteral(" (") + cols.join(u',')
                             + QStringLiteral(") Values (") + marks.join(u',') + u')';
+        // Users keep the users' name rule: a row it refuses is passed over (listed before writing).
+        QStringList userRefusals;
+        if (IsUserTable(t)) {
+            QString why;
+            if (!riUserRefusals(db, st, &userRefusals, &why)) {
+                res.error = why;
+                return res;
+            }
+        }
         int count = 0;
-        for (const QVariantList &row : st.rows) {
+        for (int r = 0; r < st.rows.size(); ++r) {
+            const QVariantList &row = st.rows.at(r);
+            if (r < userRefusals.size() && !userRefusals.at(r).isEmpty()) {
+                res.refusedUsers.append(userRefusals.at(r));
+                continue;
+            }
             QVariantList values;
             values.reserve(cols.size());
             for (int i = 0; i < cols.size(); ++i) {

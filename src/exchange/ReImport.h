@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class Quarrydb11;
 
 namespace lwexchange {
@@ -34,7 +36,15 @@ struct ReImportResult {
     QHash<QString, int> rowsByTable;   // rows appended per table
     QHash<QString, qint64> offsets;    // new id - file id of each table's first row
     int suffixed = 0;                  // rows whose code or name the table held, written with "_B", "_C" ...
+    QStringList refusedUsers;          // rows of users the users' name rule refuses: one line each, not written
 };
+
+// The rows of users (the users' table among `tables`) whose name the users' rule refuses (UserRowRefusal:
+// empty, a separator, too long, another user's or an earlier row's): one line each, told before anything is
+// written; ReImportTables passes these rows over. Nothing, with the reason in *error, when the users cannot
+// be read.
+std::optional<QStringList> ReImportRefusals(Quarrydb11 &db, const QHash<QString, SourceTable> &source,
+                                            const QStringList &tables, QString *error);
 
 // Appends the source tables to `db`: group (may be empty), main, properties.
 ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> &source, const QString &groupTable,

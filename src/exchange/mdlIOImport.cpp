@@ -126,6 +126,19 @@ void ProcImportTable(const QString &groupTable, const QString &mainTable, const 
         lw::MsgBox(QStringLiteral("数据库文件中没有本列表的数据表【%1】，没有导入任何记录！").arg(mainTable), lw::vbExclamation);
         return;
     }
+    // The rows of users the users' rule refuses are named before anything is written, and passed over.
+    const std::optional<QStringList> refused = lwexchange::ReImportRefusals(*gDbAdo, source, tables, &why);
+    if (!refused) {
+        lw::MsgBox(QStringLiteral("无法导入：") + why, lw::vbExclamation);
+        return;
+    }
+    if (!refused->isEmpty()
+        && lw::MsgBox(QStringLiteral("以下%1条记录的用户名不能使用，不会导入：\r").arg(refused->size())
+                          + refused->mid(0, 30).join(u'\r') + (refused->size() > 30 ? QStringLiteral("\r……") : QString())
+                          + QStringLiteral("\r\r是否导入其余的记录？"),
+                      lw::vbYesNo | lw::vbQuestion)
+               != lw::vbYes)
+        return;
     mdlJxc::AddLogInfoEx(QStringLiteral("ProcImportTable"), QStringLiteral("导入操作"),
                          QStringLiteral("导入") + groupTable + u'|' + mainTable, false);
     if (!groupTable.isEmpty()
@@ -152,6 +165,12 @@ void ProcImportTable(const QString &groupTable, const QString &mainTable, const 
             parts.append(QStringLiteral("%1：%2条").arg(t).arg(res.rowsByTable.value(t)));
             total += res.rowsByTable.value(t);
         }
+    if (!res.refusedUsers.isEmpty())
+        parts.append(QStringLiteral("%1条记录的用户名不能使用，未导入。").arg(res.refusedUsers.size()));
+    if (total == 0 && !res.refusedUsers.isEmpty()) {
+        lw::MsgBox(QStringLiteral("没有导入任何记录！\r") + parts.join(QStringLiteral("\r")), lw::vbExclamation);
+        return;
+    }
     if (total == 0) {
         lw::MsgBox(QStringLiteral("数据库文件中本列表的数据表没有记录，没有导入任何记录！"), lw::vbExclamation);
         return;

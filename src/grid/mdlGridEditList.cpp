@@ -2,6 +2,7 @@
 
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
+#include "core/mdlString.h"
 #include "fields/dialogs/dlgInput.h"
 #include "fields/mdlRptFieldKind.h"
 #include "goods/clsMtl.h"
@@ -14,6 +15,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlJxcLog.h"
+#include "users/mdlUserAdmin.h"
 #include "workflow/WageRules.h"
 
 #include <QApplication>
@@ -242,12 +245,65 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             return false;
         }
 
+        const bool userTable = table.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0
+                               || table.compare(QLatin1String("v_Sys_Users"), Qt::CaseInsensitive) == 0;
+        // A user's name is his alone and the approvals name him by it: it changes one user at a time, by the
+        // rule and with the carrying of every rename.
+        if (field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 && userTable) {
+            if (ids.size() != 1) {
+                lw::MsgBox(QStringLiteral("批量修改：用户名各不相同，不能把%1个用户改成同一个名字，没有修改任何行。")
+                               .arg(ids.size()),
+                           lw::vbExclamation);
+                return false;
+            }
+            const std::shared_ptr<Recordset> user = db->OpenRsParams(
+                QStringLiteral("Select Code From Sys_Users Where ID=?"), {ids.first()});
+            QString why = user ? QString() : db->GetLastError();
+            if (user && user->IsEOF())
+                why = QStringLiteral("该用户已不存在");
+            const QString name = ans.shown.trimmed();
+            if (why.isEmpty()
+                && !mdlUserAdmin::RenameUser(db, int(ids.first()), user->Text(QStringLiteral("Code")), name, &why))
+                why = why.isEmpty() ? QStringLiteral("原因已记入错误日志") : why;
+            if (!why.isEmpty()) {
+                mdlFile::SaveErrorLog(kEditListModule, proc, table, why);
+                lw::MsgBox(QStringLiteral("批量修改失败，数据没有改动：") + why, lw::vbExclamation);
+                return false;
+            }
+            if (const int col = grid->colIndex(field); col >= 0)
+                grid->setTextMatrix(rows.first(), col, name);
+            return true;
+        }
+
+        // A user takes his rights from a real permission group or from none, never from the group tree's root.
+        if (userTable && field.compare(QLatin1String("PermID"), Qt::CaseInsensitive) == 0)
+            if (const QString why = mdlUserAdmin::PermGroupRefusal(db, stored.toInt()); !why.isEmpty()) {
+                lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"), lw::vbExclamation);
+                return false;
+            }
+        // A password is kept only in its encoded form, as the password dialog writes it (trimmed, each
+        // user's encoded on its own); the list's hidden column shows what is stored, never the typed text.
+        const bool password = userTable && field.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0;
+        QList<QVariant> values(ids.size(), stored);
+        QStringList users;
+        if (password)
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                values[i] = mdlString::EncodePwd(ans.shown.trimmed());
+
         DbTransaction tx(*db);
         bool ok = tx.ok();
         QString reason;
         const QString sql = QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(table, field);
-        for (qsizetype i = 0; ok && i < ids.size(); ++i)
-            ok = db->ExecParams(sql, {stored, ids[i]});
+        for (qsizetype i = 0; ok && i < ids.size(); ++i) {
+            ok = db->ExecParams(sql, {values[i], ids[i]});
+            if (ok && password) {
+                const std::shared_ptr<Recordset> user
+                    = db->OpenRsParams(QStringLiteral("Select Name From Sys_Users Where ID=?"), {ids[i]});
+                ok = user != nullptr;
+                if (ok && !user->IsEOF())
+                    users << user->Text(QStringLiteral("Name"));
+            }
+        }
         // The changed lines' figures are computed again in the same unit of work, as the entry form saves them.
         if (ok && wageLines && !lwwages::RecomputeWageLines(*db, ids, &reason))
             ok = false;
@@ -262,10 +318,12 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             lw::MsgBox(QStringLiteral("批量修改失败，数据没有改动：") + reason, lw::vbExclamation);
             return false;
         }
+        for (const QString &user : std::as_const(users))
+            mdlJxc::AddLogInfoEx(user, QStringLiteral("用户设置"), QStringLiteral("修改密码"), true);
         const int col = grid->colIndex(field);
         if (col >= 0)
-            for (int r : std::as_const(rows))
-                grid->setTextMatrix(r, col, ans.shown);
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                grid->setTextMatrix(rows[i], col, password ? values[i].toString() : ans.shown);
         if (wageLines)
             editListShowWageTotals(*grid, *db, rows, ids);
         return true;

@@ -70,7 +70,13 @@ bool dlgDBClear::Form_Load()
         if (gDbSys && gDbSys->IsOpen()) {
             std::shared_ptr<Recordset> rs =
                 gDbSys->OpenRsParams(QStringLiteral("Select TableList From SoftParm Where SoftID=?"), {gSoftID});
-            if (rs && !rs->IsEOF())
+            if (!rs) {
+                const QString why = gDbSys->GetLastError();
+                mdlFile::SaveErrorLog(kDbClearSource, QStringLiteral("Form_Load"), QStringLiteral("SoftParm"), why);
+                lw::MsgBox(QStringLiteral("无法读取可清除的数据分组（配置数据库）：") + why, lw::vbExclamation);
+                return false;
+            }
+            if (!rs->IsEOF())
                 text = rs->Text(QStringLiteral("TableList"));
         }
         m_groups = mdlTableList::ParseTableList(text);
@@ -102,14 +108,30 @@ QStringList dlgDBClear::cmdOK_Click()
         return cleared;
     // What each marked group takes with it is counted and shown before the question, so the administrator
     // sees the cost rows, plans and approvals that go with the cards and bills.
+    // What cannot be read stops the clearing before anything is asked or deleted: a count or a look-up of
+    // approvals that failed would delete what the administrator was not shown, or leave approvals behind.
     QList<QList<int>> recordTypes;
     QStringList plan;
+    QStringList unread;
     for (int i = 0; i < m_groups.size(); ++i) {
         const mdlTableList::TableGroup &g = m_groups.at(i);
-        recordTypes << (gDbSys ? mdlTableList::RecordTypesOf(*gDbSys, g.tables) : QList<int>());
-        if (i >= lstTable->count() || lstTable->item(i)->checkState() != Qt::Checked)
+        const bool marked = i < lstTable->count() && lstTable->item(i)->checkState() == Qt::Checked;
+        const std::optional<QList<int>> types = gDbSys && marked ? mdlTableList::RecordTypesOf(*gDbSys, g.tables)
+                                                                 : std::optional<QList<int>>(QList<int>());
+        recordTypes << types.value_or(QList<int>());
+        if (!marked)
             continue;
+        if (!types) {
+            unread << QStringLiteral("【%1】记录类型的定义（配置数据库）：%2").arg(g.caption, gDbSys->GetLastError());
+            continue;
+        }
         const mdlTableList::GroupPreview preview = mdlTableList::PreviewGroup(*m_db, g, recordTypes.last());
+        if (!preview.unreadTable.isEmpty()) {
+            unread << QStringLiteral("【%1】%2：%3")
+                          .arg(g.caption, mdlTableList::TableCaption(gDbSys.get(), preview.unreadTable),
+                               preview.unreadReason);
+            continue;
+        }
         QStringList parts;
         // Each table by what it holds: the administrator decides on the cards and bills, not on table names.
         for (const auto &t : preview.tables) {
@@ -121,6 +143,12 @@ QStringList dlgDBClear::cmdOK_Click()
             parts << QStringLiteral("审批记录 %1 条").arg(preview.approvals);
         plan << QStringLiteral("【%1】%2").arg(g.caption, parts.isEmpty() ? QStringLiteral("没有数据")
                                                                            : parts.join(QStringLiteral("，")));
+    }
+    if (!unread.isEmpty()) {
+        mdlFile::SaveErrorLog(kDbClearSource, QStringLiteral("cmdOK_Click"), QString(), unread.join(QLatin1Char('\n')));
+        lw::MsgBox(QStringLiteral("以下数据无法读取，没有清除任何数据：\n") + unread.join(QLatin1Char('\n')),
+                   lw::vbExclamation);
+        return cleared;
     }
     const int answer = lw::MsgBox(
         QStringLiteral("将清除以下数据：\n") + plan.join(QLatin1Char('\n')) + QStringLiteral("\n\n")

@@ -4,6 +4,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlQuote.h"
 
+#include <optional>
+
 namespace mdlTableList {
 
 QList<TableGroup> ParseTableList(const QString &text)
@@ -146,17 +148,41 @@ struct ApprovalRows {
     QVariantList params;
 };
 
-bool tableListHasColumn(Quarrydb11 &db, const QString &table, const QString &column)
+// Whether `table` has `column`; nothing when the table cannot be read.
+std::optional<bool> tableListHasColumn(Quarrydb11 &db, const QString &table, const QString &column)
 {
     const std::shared_ptr<Recordset> rs = db.OpenRs(QStringLiteral("Select * From %1 Where 1=0").arg(table));
-    return rs && rs->HasField(column);
+    if (!rs)
+        return std::nullopt;
+    return rs->HasField(column);
+}
+
+// Whether the account set has the table `table`, read from its catalogue; nothing when that cannot be read.
+std::optional<bool> tableListHasTable(Quarrydb11 &db, const QString &table)
+{
+    const std::shared_ptr<Recordset> rs = db.OpenRsParams(
+        db.GetDbType() == 1
+            ? QStringLiteral("Select Count(*) As N From information_schema.tables "
+                             "Where table_schema=current_schema() And Lower(table_name)=Lower(?)")
+            : QStringLiteral("Select Count(*) As N From sqlite_master Where type='table' And Lower(name)=Lower(?)"),
+        {table});
+    if (!rs || rs->IsEOF())
+        return std::nullopt;
+    return rs->Text(QStringLiteral("N")).toLongLong() > 0;
 }
 
 // The approval rows of the records (by record type) and of the bills (by bill code) kept in the group's
-// tables. Only plain names that exist reach here.
-QList<ApprovalRows> approvalRowsOf(Quarrydb11 &db, const TableGroup &group, const QList<int> &recordTypes)
+// tables. Only plain names that exist reach here. False, with the table that could not be read in `out`,
+// when a look-up fails: what it would have found would be left behind, naming cards and bills that are gone.
+bool approvalRowsOf(Quarrydb11 &db, const TableGroup &group, const QList<int> &recordTypes, QList<ApprovalRows> *result,
+                    ClearOutcome &out)
 {
-    QList<ApprovalRows> result;
+    auto unread = [&db, &out](const QString &table) {
+        out.ok = false;
+        out.failedTable = table;
+        out.reason = QStringLiteral("无法读取：") + db.GetLastError();
+        return false;
+    };
     QString typeList;
     QVariantList typeParams;
     for (int id : recordTypes) {
@@ -164,7 +190,12 @@ QList<ApprovalRows> approvalRowsOf(Quarrydb11 &db, const TableGroup &group, cons
         typeParams << id;
     }
     for (const QString &approvals : {QStringLiteral("OA_AuthStep"), QStringLiteral("OA_FlowAuthList")}) {
-        if (group.tables.contains(approvals, Qt::CaseInsensitive) || !db.IsExistTable(approvals))
+        if (group.tables.contains(approvals, Qt::CaseInsensitive))
+            continue;
+        const std::optional<bool> exists = tableListHasTable(db, approvals);
+        if (!exists)
+            return unread(approvals);
+        if (!*exists)
             continue;
         QStringList terms;
         ApprovalRows rows;
@@ -175,17 +206,26 @@ QList<ApprovalRows> approvalRowsOf(Quarrydb11 &db, const TableGroup &group, cons
         }
         const QString codeColumn =
             approvals == QLatin1String("OA_AuthStep") ? QStringLiteral("BillCode") : QString();
-        if (!codeColumn.isEmpty() && tableListHasColumn(db, approvals, codeColumn)) {
-            for (const QString &table : group.tables)
-                if (tableListHasColumn(db, table, QStringLiteral("Code")))
+        if (!codeColumn.isEmpty()) {
+            const std::optional<bool> hasCode = tableListHasColumn(db, approvals, codeColumn);
+            if (!hasCode)
+                return unread(approvals);
+            for (const QString &table : group.tables) {
+                if (!*hasCode)
+                    break;
+                const std::optional<bool> coded = tableListHasColumn(db, table, QStringLiteral("Code"));
+                if (!coded)
+                    return unread(table);
+                if (*coded)
                     terms << QStringLiteral("(%1<>'' And %1 In (Select Code From %2))").arg(codeColumn, table);
+            }
         }
         if (terms.isEmpty())
             continue;
         rows.where = terms.join(QStringLiteral(" Or "));
-        result << rows;
+        *result << rows;
     }
-    return result;
+    return true;
 }
 
 // False (the outcome names the table) when a name of the group is not a plain name or not a table.
@@ -210,15 +250,17 @@ bool checkGroupTables(Quarrydb11 &db, const TableGroup &group, ClearOutcome &out
 
 } // namespace
 
-QList<int> RecordTypesOf(Quarrydb11 &cfg, const QStringList &tables)
+std::optional<QList<int>> RecordTypesOf(Quarrydb11 &cfg, const QStringList &tables)
 {
     QList<int> ids;
     if (!cfg.IsOpen())
-        return ids;
+        return std::nullopt;
     for (const QString &table : tables) {
         const std::shared_ptr<Recordset> rs =
             cfg.OpenRsParams(QStringLiteral("Select ID From DBTblList Where tblName=? Order By ID"), {table});
-        for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+        if (!rs)
+            return std::nullopt;
+        for (; !rs->IsEOF(); rs->MoveNext()) {
             const int id = rs->Text(QStringLiteral("ID")).toInt();
             if (id != 0 && !ids.contains(id))
                 ids << id;
@@ -233,24 +275,44 @@ GroupPreview PreviewGroup(Quarrydb11 &db, const TableGroup &group, const QList<i
     ClearOutcome check;
     if (!checkGroupTables(db, group, check)) {
         preview.tables << qMakePair(check.failedTable, qint64(-1));
+        preview.unreadTable = check.failedTable;
+        preview.unreadReason = check.reason;
         return preview;
     }
-    auto countOf = [&db](const QString &sql, const QVariantList &params) -> qint64 {
+    auto countOf = [&db, &preview](const QString &table, const QString &sql, const QVariantList &params) -> qint64 {
         const std::shared_ptr<Recordset> rs = db.OpenRsParams(sql, params);
-        if (!rs || rs->IsEOF())
+        if (!rs || rs->IsEOF()) {
+            if (preview.unreadTable.isEmpty()) {
+                preview.unreadTable = table;
+                preview.unreadReason = QStringLiteral("无法读取：") + db.GetLastError();
+            }
             return -1;
+        }
         return rs->Text(QStringLiteral("N")).toLongLong();
     };
     for (const QString &table : group.tables) {
-        const qint64 n = countOf(QStringLiteral("Select Count(*) As N From %1").arg(table), {});
+        const qint64 n = countOf(table, QStringLiteral("Select Count(*) As N From %1").arg(table), {});
         if (n != 0)
             preview.tables << qMakePair(table, n);
     }
-    for (const ApprovalRows &rows : approvalRowsOf(db, group, recordTypes)) {
-        const qint64 n =
-            countOf(QStringLiteral("Select Count(*) As N From %1 Where %2").arg(rows.table, rows.where), rows.params);
-        if (n > 0)
-            preview.approvals += n;
+    QList<ApprovalRows> approvals;
+    if (!approvalRowsOf(db, group, recordTypes, &approvals, check)) {
+        preview.approvals = -1;
+        if (preview.unreadTable.isEmpty()) {
+            preview.unreadTable = check.failedTable;
+            preview.unreadReason = check.reason;
+        }
+        return preview;
+    }
+    for (const ApprovalRows &rows : std::as_const(approvals)) {
+        const qint64 n = countOf(rows.table,
+                                 QStringLiteral("Select Count(*) As N From %1 Where %2").arg(rows.table, rows.where),
+                                 rows.params);
+        if (n < 0) {
+            preview.approvals = -1;
+            break;
+        }
+        preview.approvals += n;
     }
     return preview;
 }
@@ -261,7 +323,9 @@ ClearOutcome ClearGroup(Quarrydb11 &db, const TableGroup &group, const QList<int
     // Every name is checked before anything is emptied.
     if (!checkGroupTables(db, group, out))
         return out;
-    const QList<ApprovalRows> approvals = approvalRowsOf(db, group, recordTypes);
+    QList<ApprovalRows> approvals;
+    if (!approvalRowsOf(db, group, recordTypes, &approvals, out))
+        return out;
     DbTransaction tx(db);
     if (!tx.ok()) {
         out.ok = false;

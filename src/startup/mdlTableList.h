@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Quarrydb11;
 
 namespace mdlTableList {
@@ -40,19 +42,23 @@ struct ClearOutcome {
 QString TableCaption(Quarrydb11 *cfg, const QString &table);
 
 // The record types (DBTblList.ID) whose main table is one of `tables`, read from the configuration
-// database; empty when it cannot be read.
-QList<int> RecordTypesOf(Quarrydb11 &cfg, const QStringList &tables);
+// database; nothing when it cannot be read (the approvals of those types could not be found).
+std::optional<QList<int>> RecordTypesOf(Quarrydb11 &cfg, const QStringList &tables);
 
 // What emptying the group would delete, read before anything is deleted: the rows of each table (tables
-// without rows left out) and the approval rows that go with them. A table that cannot be counted gives -1.
+// without rows left out) and the approval rows that go with them. A table that cannot be counted gives -1,
+// approvals that cannot be looked up or counted give approvals -1; the first table that could not be read
+// and why are in unreadTable and unreadReason (empty when everything was read).
 struct GroupPreview {
     QList<QPair<QString, qint64>> tables;
     qint64 approvals = 0;
+    QString unreadTable;
+    QString unreadReason;
 };
 GroupPreview PreviewGroup(Quarrydb11 &db, const TableGroup &group, const QList<int> &recordTypes);
 
 // Empties every table of the group and the approval rows of its records (`recordTypes`) and bills inside
-// one transaction; nothing is changed when one fails.
+// one transaction; nothing is changed when one fails, or when the approval rows cannot be looked up.
 ClearOutcome ClearGroup(Quarrydb11 &db, const TableGroup &group, const QList<int> &recordTypes = {});
 
 } // namespace mdlTableList

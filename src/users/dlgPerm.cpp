@@ -466,7 +466,8 @@ void dlgPerm::chkUserPermGorup_Click()
     // is made, and a cancelled switch leaves the box as it was.
     const QString question = mdlUserAdmin::ModeSwitchQuestion(gDbAdo, wanted);
     if (question.isEmpty())
-        lw::MsgBox(QStringLiteral("读取用户失败，权限授权模式没有改变：") + (gDbAdo ? gDbAdo->GetLastError() : QString()),
+        lw::MsgBox(QStringLiteral("读取用户及其权限失败，权限授权模式没有改变：")
+                       + (gDbAdo ? gDbAdo->GetLastError() : QString()),
                    lw::vbExclamation);
     if (question.isEmpty() || lw::MsgBox(question, lw::vbOKCancel | lw::vbQuestion) != lw::vbOK) {
         chkUserPermGorup->setChecked(gUsePermGroup == 1);

@@ -31,9 +31,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -249,6 +251,11 @@ void dlgPerm::ProcGroupUserAdd()
     }
     try {
         const int group = mdlIndex::NodeID(node);
+        // Asked before the name is typed: the tree's root is no group a user can belong to.
+        if (const QString refusal = mdlUserAdmin::PermGroupRefusal(gDbAdo, group); !refusal.isEmpty()) {
+            lw::MsgBox(QStringLiteral("不能增加用户：") + refusal, lw::vbExclamation);
+            return;
+        }
         dlgAddUser &d = dlgAddUser::instance();
         d.Init(0, group);
         if (d.ShowModal(QApplication::activeWindow() ? QApplication::activeWindow() : this) != 1)
@@ -286,8 +293,16 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
     }
     // Deleting a holder changes the rights of everyone who takes his rights from it: they are named with
     // what they fall back to before the administrator answers.
-    if (lw::MsgBox(mdlUserAdmin::DeleteHolderQuestion(db, group, id, node->text(0)), lw::vbOKCancel | lw::vbQuestion)
-        != lw::vbOK)
+    QString unread;
+    const QString question = mdlUserAdmin::DeleteHolderQuestion(db, group, id, node->text(0), &unread);
+    if (question.isEmpty()) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("UserDel"), QString::number(id), unread);
+        lw::MsgBox(QStringLiteral("无法读取哪些用户的权限取自[") + node->text(0) + QStringLiteral("]，没有删除：")
+                       + unread,
+                   lw::vbExclamation);
+        return false;
+    }
+    if (lw::MsgBox(question, lw::vbOKCancel | lw::vbQuestion) != lw::vbOK)
         return false;
     // The holder goes with his rights and every reference to him, so a later holder with the same number
     // inherits nothing.
@@ -342,6 +357,7 @@ void dlgPerm::RenameHolder()
     const QString oldName = rs->Text(QStringLiteral("Name"));
     lwfields::dlgInputDB dlg(this);
     dlg.Init(QStringLiteral("用户维护"), rs->Text(QStringLiteral("Code")), oldName);
+    dlg.txtName->setMaxLength(mdlUserAdmin::UserNameMax(gDbAdo));
     dlg.exec();
     if (dlg.Modal != 1 || dlg.mstrName.trimmed().isEmpty())
         return;
@@ -352,8 +368,6 @@ void dlgPerm::RenameHolder()
         lw::MsgBox(QStringLiteral("用户[") + oldName + QStringLiteral("]未能重命名，数据没有改动：") + why, lw::vbExclamation);
         return;
     }
-    if (name != oldName)
-        mdlJxc::AddLogInfoEx(name, QStringLiteral("用户设置"), QStringLiteral("重命名用户：") + oldName, true);
     node->setText(0, name);
     if (id == m_holder) {
         m_holderName = name;
@@ -394,15 +408,28 @@ void dlgPerm::ProcPermCopyPaste()
     const int from = mdlIndex::NodeID(parent);
     const int kind = holderKind();
     // The copy replaces every right of the user: he is asked first, with what is replaced.
-    auto rightsCount = [kind](int holder) {
+    // A count that cannot be read is no "never set": the question would tell the administrator wrong.
+    auto rightsCount = [kind](int holder) -> std::optional<int> {
         std::shared_ptr<Recordset> rs = gDbAdo->OpenRsParams(
             QStringLiteral("Select Count(*) From Sys_Permission Where UserID=? And HolderKind=?"), {holder, kind});
-        return rs && !rs->IsEOF() ? lwconv::leadingLongOrZero(rs->Fields(0).Text()) : 0;
+        if (!rs)
+            return std::nullopt;
+        return rs->IsEOF() ? 0 : lwconv::leadingLongOrZero(rs->Fields(0).Text());
     };
-    const int own = rightsCount(to);
-    const int copied = rightsCount(from);
+    const std::optional<int> ownRights = rightsCount(to);
+    const std::optional<int> copiedRights = ownRights ? rightsCount(from) : std::nullopt;
     const QString user = node->text(0);
     const QString source = parent->text(0);
+    if (!copiedRights) {
+        const QString why = gDbAdo->GetLastError();
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcPermCopyPaste"), QString::number(to), why);
+        lw::MsgBox(QStringLiteral("无法读取[") + user + QStringLiteral("]和[") + source
+                       + QStringLiteral("]的权限，没有复制：") + why,
+                   lw::vbExclamation);
+        return;
+    }
+    const int own = *ownRights;
+    const int copied = *copiedRights;
     QString question = QStringLiteral("确实要用上级[") + source + QStringLiteral("]的权限替换用户[") + user + QStringLiteral("]的权限吗？\n\n");
     question += own > 0 ? QStringLiteral("用户[%1]本人设置的%2项权限将被删除").arg(user).arg(own)
                         : QStringLiteral("用户[%1]本人还没有设置过权限").arg(user);

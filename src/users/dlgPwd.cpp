@@ -3,7 +3,6 @@
 #include "core/mdlFile.h"
 #include "core/mdlRegPos.h"
 #include "core/mdlString.h"
-#include "lists/mdlIndex.h"
 #include "platform/ui/DialogHub.h"
 #include "startup/mdlSystemDb.h"
 #include "users/mdlJxcLog.h"
@@ -212,9 +211,9 @@ void dlgAddUser::Init(int parentId, int permId)
 
 void dlgAddUser::Form_Load()
 {
-    m_table = QStringLiteral("Sys_Users");
     ModalResult = 2;
     txtUserName->clear();
+    txtUserName->setMaxLength(mdlUserAdmin::UserNameMax(gDbAdo));
     txtPwdNew->clear();
     txtPwdCheck->clear();
     mdlReg::LoadFormPos(this);
@@ -242,13 +241,6 @@ bool dlgAddUser::cmdOK_Click()
         return false;
     }
     try {
-        std::shared_ptr<Recordset> rs = gDbAdo->OpenRsParams(
-            QStringLiteral("Select * From ") + m_table + QStringLiteral(" Where Name =?"), {name});
-        if (rs && !rs->IsEOF()) {
-            lw::MsgBox(QStringLiteral("用户名") + name + QStringLiteral("已经存在，请重新输入！"), lw::vbExclamation);
-            txtUserName->setFocus();
-            return false;
-        }
         txtPwdCheck->setText(txtPwdCheck->text().trimmed());
         txtPwdNew->setText(txtPwdNew->text().trimmed());
         if (txtPwdCheck->text() != txtPwdNew->text()) {
@@ -256,18 +248,17 @@ bool dlgAddUser::cmdOK_Click()
             txtPwdCheck->setFocus();
             return false;
         }
-        // A row at the top of the user tree is a folder, which nobody can log in as: the user is filed below
-        // the folder asked for, or below the top folder.
-        const int parent = mdlUserAdmin::FileUnder(gDbAdo, m_parentId);
-        const int id = mdlIndex::GetNextID(gDbAdo, QStringLiteral("sys_users"));
-        const bool ok = parent > 0
-                        && gDbAdo->ExecParams(
-                            QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd, PermID) Values (?, ?, ?, ?, ?)"),
-                            {id, name, parent, mdlString::EncodePwd(txtPwdNew->text()), m_permId});
-        if (!ok) {
-            const QString why = gDbAdo->GetLastError();
-            mdlFile::SaveErrorLog(this, QStringLiteral("cmdOK_Click"), name, why);
+        // The name's rule, the folder and the user in one unit: a row at the top of the user tree is a
+        // folder, which nobody can log in as, so the user is filed below the folder asked for, or below
+        // the top folder.
+        QString why;
+        int parent = 0;
+        const int id = mdlUserAdmin::AddUser(gDbAdo, m_parentId, name, mdlString::EncodePwd(txtPwdNew->text()),
+                                             m_permId, &parent, &why);
+        if (id <= 0) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("cmdOK_Click"), name.left(100), why);
             lw::MsgBox(QStringLiteral("增加用户失败！") + why, lw::vbExclamation);
+            txtUserName->setFocus();
             return false;
         }
         mstrUserName = name;

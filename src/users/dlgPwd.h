@@ -73,5 +73,4 @@ public:
 private:
     int m_parentId = 0;
     int m_permId = 0;
-    QString m_table = QStringLiteral("Sys_Users");
 };

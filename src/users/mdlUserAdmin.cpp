@@ -1,23 +1,31 @@
 #include "users/mdlUserAdmin.h"
 
 #include "core/SystemConv.h"
+#include "lists/mdlSystemTypeDetail.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "users/mdlJxcLog.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace mdlUserAdmin {
 
 namespace {
 
-int adminFirstNumber(const std::shared_ptr<Quarrydb11> &db, const QString &sql, const QVariantList &params = {})
+// The first column of the first row as a number (0 when there is no row); nothing when the read fails,
+// so that a failed look-up is never taken for "none".
+std::optional<int> adminFirstNumber(const std::shared_ptr<Quarrydb11> &db, const QString &sql,
+                                    const QVariantList &params = {})
 {
     std::shared_ptr<Recordset> rs = db->OpenRsParams(sql, params);
-    if (!rs || rs->IsEOF())
+    if (!rs)
+        return std::nullopt;
+    if (rs->IsEOF())
         return 0;
     return lwconv::leadingLongOrZero(rs->Fields(0).Text());
 }
@@ -48,11 +56,14 @@ AdminHolder adminHolderIn(const AdminUserRow &u, int mode)
     return {0, u.id, u.name};
 }
 
-QString adminHolderText(const std::shared_ptr<Quarrydb11> &db, const AdminHolder &h, int userId)
+// Nothing when the holder's rights cannot be counted: a failed count is not "never set".
+std::optional<QString> adminHolderText(const std::shared_ptr<Quarrydb11> &db, const AdminHolder &h, int userId)
 {
-    const bool hasRows = adminFirstNumber(db, QStringLiteral("Select Count(*) From Sys_Permission Where UserID=? And HolderKind=?"),
-                                          {h.id, h.kind})
-                         > 0;
+    const std::optional<int> rows = adminFirstNumber(
+        db, QStringLiteral("Select Count(*) From Sys_Permission Where UserID=? And HolderKind=?"), {h.id, h.kind});
+    if (!rows)
+        return std::nullopt;
+    const bool hasRows = *rows > 0;
     QString text;
     if (h.kind == 1)
         text = QStringLiteral("权限组[") + h.name + QStringLiteral("]的权限");
@@ -141,42 +152,88 @@ QString RenameInNameList(const QString &list, const QString &from, const QString
     return out;
 }
 
-bool RenameUser(const std::shared_ptr<Quarrydb11> &db, int id, const QString &code, const QString &newName, QString *why)
+namespace {
+
+int adminNameMax(Quarrydb11 &db)
+{
+    if (db.IsOpen()) {
+        std::shared_ptr<Recordset> rs = db.OpenRs(QStringLiteral("Select Name From Sys_Users Where 1=0"));
+        if (rs && rs->HasField(QStringLiteral("Name")) && rs->Fields(QStringLiteral("Name")).DefinedSize() > 0)
+            return rs->Fields(QStringLiteral("Name")).DefinedSize();
+    }
+    return kUserNameMax;
+}
+
+} // namespace
+
+int UserNameMax(const std::shared_ptr<Quarrydb11> &db)
+{
+    return db ? adminNameMax(*db) : kUserNameMax;
+}
+
+QString UserNameRefusal(const std::shared_ptr<Quarrydb11> &db, int id, const QString &name)
+{
+    if (!db)
+        return QStringLiteral("没有打开的帐套");
+    return UserNameRefusal(*db, id, name);
+}
+
+QString UserNameRefusal(Quarrydb11 &db, qint64 id, const QString &name, bool *unread)
+{
+    if (unread)
+        *unread = false;
+    if (!db.IsOpen()) {
+        if (unread)
+            *unread = true;
+        return QStringLiteral("没有打开的帐套");
+    }
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("用户名不能为空");
+    if (std::any_of(name.begin(), name.end(), adminIsSeparator))
+        return QStringLiteral("用户名中不能有逗号、分号、竖线或空格（审批流程以它们分隔用户名）");
+    const int most = adminNameMax(db);
+    if (name.size() > most)
+        return QStringLiteral("用户名最多 %1 个字符，输入了 %2 个").arg(most).arg(name.size());
+    // Names are compared as the login compares them, without regard to case.
+    std::shared_ptr<Recordset> rs = db.OpenRsParams(
+        QStringLiteral("Select Count(*) From Sys_Users Where Lower(Name)=Lower(?) And ID<>?"), {name, id});
+    if (!rs) {
+        if (unread)
+            *unread = true;
+        return QStringLiteral("无法读取已有的用户：") + db.GetLastError();
+    }
+    if (!rs->IsEOF() && lwconv::leadingLongOrZero(rs->Fields(0).Text()) > 0)
+        return QStringLiteral("用户[") + name + QStringLiteral("]已经存在");
+    return QString();
+}
+
+bool CarryRename(const std::shared_ptr<Quarrydb11> &db, const QString &oldName, const QString &newName, QString *why)
+{
+    if (!db) {
+        if (why)
+            *why = QStringLiteral("没有打开的帐套");
+        return false;
+    }
+    return CarryRename(*db, oldName, newName, why);
+}
+
+bool CarryRename(Quarrydb11 &db, const QString &oldName, const QString &newName, QString *why)
 {
     auto fail = [why](const QString &reason) {
         if (why)
             *why = reason;
         return false;
     };
-    if (!db || !db->IsOpen())
+    if (!db.IsOpen())
         return fail(QStringLiteral("没有打开的帐套"));
-    const QString name = newName.trimmed();
-    if (name.isEmpty())
-        return fail(QStringLiteral("用户名不能为空"));
-    if (std::any_of(name.begin(), name.end(), adminIsSeparator))
-        return fail(QStringLiteral("用户名中不能有逗号、分号、竖线或空格（审批流程以它们分隔用户名）"));
-    std::shared_ptr<Recordset> rs = db->OpenRsParams(QStringLiteral("Select Name From Sys_Users Where ID=?"), {id});
-    if (!rs)
-        return fail(db->GetLastError());
-    if (rs->IsEOF())
-        return fail(QStringLiteral("该用户已不存在"));
-    const QString oldName = rs->Text(QStringLiteral("Name"));
-    if (name != oldName) {
-        rs = db->OpenRsParams(QStringLiteral("Select Count(*) From Sys_Users Where Name=? And ID<>?"), {name, id});
-        if (!rs)
-            return fail(db->GetLastError());
-        if (!rs->IsEOF() && lwconv::leadingLongOrZero(rs->Fields(0).Text()) > 0)
-            return fail(QStringLiteral("用户[") + name + QStringLiteral("]已经存在"));
-    }
+    if (oldName == newName)
+        return true;
     QList<AdminNamePlace> places;
-    if (name != oldName && !oldName.isEmpty() && !adminNamePlaces(*db, &places))
-        return fail(db->GetLastError());
-
-    DbTransaction tx(*db);
+    if (!oldName.isEmpty() && !adminNamePlaces(db, &places))
+        return fail(QStringLiteral("无法读取审批流程所在的数据表：") + db.GetLastError());
+    DbTransaction tx(db);
     if (!tx.ok())
-        return fail(db->GetLastError());
-    if (!db->ExecParams(QStringLiteral("Update Sys_Users Set Name=?, Code=? Where ID=?"), {name, code, id}))
-        return fail(db->GetLastError());
+        return fail(db.GetLastError());
     for (const AdminNamePlace &place : std::as_const(places)) {
         QStringList likes;
         QVariantList params;
@@ -184,18 +241,19 @@ bool RenameUser(const std::shared_ptr<Quarrydb11> &db, int id, const QString &co
             likes << c + QStringLiteral(" Like ?");
             params << QStringLiteral("%") + oldName + QStringLiteral("%");
         }
-        rs = db->OpenRsParams(QStringLiteral("Select ID, ") + place.columns.join(QStringLiteral(", ")) + QStringLiteral(" From ")
-                                  + place.table + QStringLiteral(" Where ") + likes.join(QStringLiteral(" Or ")),
-                              params);
+        std::shared_ptr<Recordset> rs = db.OpenRsParams(
+            QStringLiteral("Select ID, ") + place.columns.join(QStringLiteral(", ")) + QStringLiteral(" From ")
+                + place.table + QStringLiteral(" Where ") + likes.join(QStringLiteral(" Or ")),
+            params);
         if (!rs)
-            return fail(db->GetLastError());
+            return fail(db.GetLastError());
         QList<QVariantList> updates;
         for (; !rs->IsEOF(); rs->MoveNext()) {
             QVariantList values;
             bool changed = false;
             for (const QString &c : place.columns) {
                 const QVariant before = rs->Value(c);
-                const QString after = RenameInNameList(before.toString(), oldName, name);
+                const QString after = RenameInNameList(before.toString(), oldName, newName);
                 changed = changed || (!before.isNull() && after != before.toString());
                 values << (before.isNull() ? before : QVariant(after));
             }
@@ -208,9 +266,46 @@ bool RenameUser(const std::shared_ptr<Quarrydb11> &db, int id, const QString &co
         const QString update = QStringLiteral("Update ") + place.table + QStringLiteral(" Set ") + sets.join(QStringLiteral(", "))
                                + QStringLiteral(" Where ID=?");
         for (const QVariantList &values : std::as_const(updates))
-            if (!db->ExecParams(update, values))
-                return fail(db->GetLastError());
+            if (!db.ExecParams(update, values))
+                return fail(db.GetLastError());
     }
+    // The log names the user by his new name and says what he was called, whichever window renamed him.
+    if (!mdlJxc::AddLogInfoEx(db, newName, QStringLiteral("用户设置"), QStringLiteral("重命名用户：") + oldName, true))
+        return fail(QStringLiteral("无法写入日志：") + db.GetLastError());
+    if (!tx.commit())
+        return fail(db.GetLastError());
+    return true;
+}
+
+bool RenameUser(const std::shared_ptr<Quarrydb11> &db, int id, const QString &code, const QString &newName,
+                QString *why)
+{
+    auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!db || !db->IsOpen())
+        return fail(QStringLiteral("没有打开的帐套"));
+    const QString name = newName.trimmed();
+    std::shared_ptr<Recordset> rs = db->OpenRsParams(QStringLiteral("Select Name From Sys_Users Where ID=?"), {id});
+    if (!rs)
+        return fail(db->GetLastError());
+    if (rs->IsEOF())
+        return fail(QStringLiteral("该用户已不存在"));
+    const QString oldName = rs->Text(QStringLiteral("Name"));
+    // A name kept as it was is not checked again (a user of an older build keeps his name with a new code).
+    if (name != oldName || name.isEmpty())
+        if (const QString refusal = UserNameRefusal(db, id, name); !refusal.isEmpty())
+            return fail(refusal);
+
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return fail(db->GetLastError());
+    if (!db->ExecParams(QStringLiteral("Update Sys_Users Set Name=?, Code=? Where ID=?"), {name, code, id}))
+        return fail(db->GetLastError());
+    if (!CarryRename(db, oldName, name, why))
+        return false;
     if (!tx.commit())
         return fail(db->GetLastError());
     return true;
@@ -290,8 +385,11 @@ QString ModeSwitchQuestion(const std::shared_ptr<Quarrydb11> &db, int toMode)
         const AdminHolder after = adminHolderIn(u, toMode);
         if (before == after)
             continue;
-        lines << QStringLiteral("  ") + u.name + QStringLiteral("：") + adminHolderText(db, before, u.id) + QStringLiteral(" → ")
-                     + adminHolderText(db, after, u.id);
+        const std::optional<QString> was = adminHolderText(db, before, u.id);
+        const std::optional<QString> will = was ? adminHolderText(db, after, u.id) : std::nullopt;
+        if (!will)
+            return QString();
+        lines << QStringLiteral("  ") + u.name + QStringLiteral("：") + *was + QStringLiteral(" → ") + *will;
     }
     QString text = toMode == 1 ? QStringLiteral("启用权限授权模式后，用户的权限取自其所属的权限组，不再取自本人或权限模板的设置。")
                                : QStringLiteral("取消权限授权模式后，用户的权限不再取自权限组，而取自本人或其权限模板的设置。");
@@ -304,21 +402,32 @@ QString ModeSwitchQuestion(const std::shared_ptr<Quarrydb11> &db, int toMode)
     return text;
 }
 
-QString DeleteHolderQuestion(const std::shared_ptr<Quarrydb11> &db, bool group, int id, const QString &name)
+QString DeleteHolderQuestion(const std::shared_ptr<Quarrydb11> &db, bool group, int id, const QString &name,
+                             QString *why)
 {
-    QString text = (group ? QStringLiteral("确实要删除权限组：\n\n") : QStringLiteral("确实要删除用户：\n\n")) + name;
+    auto fail = [&db, why]() {
+        if (why)
+            *why = db ? db->GetLastError() : QStringLiteral("没有打开的帐套");
+        return QString();
+    };
     if (!db || !db->IsOpen())
-        return text;
+        return fail();
+    QString text = (group ? QStringLiteral("确实要删除权限组：\n\n") : QStringLiteral("确实要删除用户：\n\n")) + name;
     std::shared_ptr<Recordset> rs = db->OpenRsParams(
         group ? QStringLiteral("Select ID, Name From Sys_Users Where PermID=? And ParentID<>0 Order By OrderNo, ID")
               : QStringLiteral("Select ID, Name From Sys_Users Where UserAuthID=? And ParentID<>0 Order By OrderNo, ID"),
         {id});
+    if (!rs)
+        return fail();
     QStringList lines;
-    for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+    for (; !rs->IsEOF(); rs->MoveNext()) {
         const int userId = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")));
         // Without the holder he is his own holder: a member has no group any more, a follower no template.
         const AdminHolder after{0, userId, rs->Text(QStringLiteral("Name"))};
-        lines << QStringLiteral("  ") + rs->Text(QStringLiteral("Name")) + QStringLiteral(" → ") + adminHolderText(db, after, userId);
+        const std::optional<QString> rights = adminHolderText(db, after, userId);
+        if (!rights)
+            return fail();
+        lines << QStringLiteral("  ") + rs->Text(QStringLiteral("Name")) + QStringLiteral(" → ") + *rights;
     }
     if (lines.isEmpty())
         return text;
@@ -332,12 +441,17 @@ int UserFolderID(const std::shared_ptr<Quarrydb11> &db)
 {
     if (!db || !db->IsOpen())
         return 0;
-    int folder = adminFirstNumber(db, QStringLiteral("Select Min(F.ID) From Sys_Users As F Where F.ParentID=0 And Exists "
-                                                     "(Select 1 From Sys_Users As U Where U.ParentID=F.ID)"));
-    if (folder <= 0)
+    // A look-up that fails is no answer: only a table read to the end without a folder gets a new one.
+    std::optional<int> folder = adminFirstNumber(
+        db,
+        QStringLiteral("Select Min(F.ID) From Sys_Users As F Where F.ParentID=0 And Exists "
+                       "(Select 1 From Sys_Users As U Where U.ParentID=F.ID)"));
+    if (folder && *folder <= 0)
         folder = adminFirstNumber(db, QStringLiteral("Select Min(ID) From Sys_Users Where ParentID=0"));
-    if (folder > 0)
-        return folder;
+    if (!folder)
+        return 0;
+    if (*folder > 0)
+        return *folder;
     const qint64 id = db->NextId(QStringLiteral("Sys_Users"));
     if (id <= 0)
         return 0;
@@ -351,9 +465,68 @@ int FileUnder(const std::shared_ptr<Quarrydb11> &db, int parentId)
 {
     if (!db || !db->IsOpen())
         return 0;
-    if (parentId > 0 && adminFirstNumber(db, QStringLiteral("Select ID From Sys_Users Where ID=?"), {parentId}) == parentId)
-        return parentId;
+    if (parentId > 0) {
+        const std::optional<int> found = adminFirstNumber(db, QStringLiteral("Select ID From Sys_Users Where ID=?"),
+                                                          {parentId});
+        if (!found)
+            return 0;
+        if (*found == parentId)
+            return parentId;
+    }
     return UserFolderID(db);
+}
+
+QString PermGroupRefusal(const std::shared_ptr<Quarrydb11> &db, int permId)
+{
+    if (permId == 0)
+        return QString();
+    if (!db || !db->IsOpen())
+        return QStringLiteral("没有打开的帐套");
+    std::shared_ptr<Recordset> rs
+        = db->OpenRsParams(QStringLiteral("Select ID, ParentID, Code, Name From Sys_PermGroup Where ID=?"), {permId});
+    if (!rs)
+        return QStringLiteral("无法读取权限组：") + db->GetLastError();
+    if (rs->IsEOF())
+        return QStringLiteral("权限组（编号%1）已不存在").arg(permId);
+    if (mdlSystem::IsTreeRootRow(*rs))
+        return QStringLiteral("【") + rs->Text(QStringLiteral("Name"))
+               + QStringLiteral("】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组");
+    return QString();
+}
+
+int AddUser(const std::shared_ptr<Quarrydb11> &db, int parentId, const QString &name, const QString &storedPwd,
+            int permId, int *filedUnder, QString *why)
+{
+    auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return 0;
+    };
+    if (!db || !db->IsOpen())
+        return fail(QStringLiteral("没有打开的帐套"));
+    if (const QString refusal = UserNameRefusal(db, 0, name); !refusal.isEmpty())
+        return fail(refusal);
+    if (const QString refusal = PermGroupRefusal(db, permId); !refusal.isEmpty())
+        return fail(refusal);
+    // The folder a new account set first needs and the user in it: both or neither.
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return fail(db->GetLastError());
+    const int parent = FileUnder(db, parentId);
+    if (parent <= 0)
+        return fail(QStringLiteral("无法确定用户所在的分组：") + db->GetLastError());
+    const qint64 id = db->NextId(QStringLiteral("Sys_Users"));
+    if (id <= 0)
+        return fail(QStringLiteral("无法取得新用户的编号：") + db->GetLastError());
+    if (!db->ExecParams(
+            QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd, PermID) Values (?, ?, ?, ?, ?)"),
+            {id, name, parent, storedPwd, permId}))
+        return fail(db->GetLastError());
+    if (!tx.commit())
+        return fail(db->GetLastError());
+    if (filedUnder)
+        *filedUnder = parent;
+    return int(id);
 }
 
 } // namespace mdlUserAdmin

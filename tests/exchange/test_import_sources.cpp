@@ -12,6 +12,7 @@
 #include "exchange/ImpWriter.h"
 #include "exchange/ReImport.h"
 #include "exchange/dlgImpData.h"
+#include "exchange/mdlIO.h"
 #include "fields/mdlRptFieldKind.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -930,6 +931,155 @@ TEST(ImportSources, TextFilesInOtherEncodingsAndSeparatorsAreReadAsWritten)
         EXPECT_TRUE(env.exec(QStringLiteral("Delete From Pub_Customer Where Code='%1'").arg(QString::fromUtf8(c.code))));
         EXPECT_EQ(msg.pending(), 0);
     }
+}
+
+
+// Users from a file into the users' list of the demo (导入数据, 导入主表信息): every name keeps the users'
+// rule as 增加用户 keeps it. A row with an empty name, a separator of the approval lists, a name longer
+// than the column, or a name another user or an earlier row has (letter case ignored) is named before
+// writing (row, column, value, rule) and not written; merging by code renames a user by the same rule and
+// his approvals follow him.
+TEST(ImportSources, UsersFromAFileKeepTheUsersNameRule)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString tooLong(51, QLatin1Char('x'));
+    const QString file = dir.file(QStringLiteral("users.csv"));
+    ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["用户编号","用户名","姓名","密码"],
+        ["u1","xin1","新一"," pw1 "],["u2","","空名",""],["u3","a,b","逗号",""],["u4","%1","过长",""],["u5","CKGL","重名",""],
+        ["u6","XIN1","文件内重名",""],["u7","a b","空格",""],["u8","xin2","新二",""]])")
+                                  .arg(tooLong)
+                                  .toUtf8(),
+                       QStringLiteral("utf-8-sig")))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(gDbSys->IsOpen());
+    const int group = env.value(QStringLiteral("Select Min(ID) From Sys_UGroup")).toInt();
+    const QString users = QStringLiteral("Select Count(*) From Sys_Users");
+    const int before = env.value(users).toInt();
+    const QString separator = QStringLiteral("用户名中不能有逗号、分号、竖线或空格（审批流程以它们分隔用户名）");
+    const QStringList refused = {
+        QStringLiteral("第3行第2列【用户名】：“a,b”——%1，该行不导入").arg(separator),
+        QStringLiteral("第5行第2列【用户名】：“CKGL”——用户[CKGL]已经存在，该行不导入"),
+        QStringLiteral("第6行第2列【用户名】：“XIN1”——用户[XIN1]与第1行重复，该行不导入"),
+        QStringLiteral("第7行第2列【用户名】：“a b”——%1，该行不导入").arg(separator),
+    };
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 534, QStringLiteral("Sys_UGroup"), QStringLiteral("Sys_Users"), file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        // No: the rows the rule refuses are named, nothing is written.
+        msg.answer(lw::vbNo);
+        EXPECT_FALSE(dlg.ProcImpData());
+        ASSERT_EQ(msg.count(), 1);
+        const QString question = msg.last().text;
+        for (const QString &part : refused + QStringList{QStringLiteral("第2行：用户名不能为空，该行不导入"),
+                                                         QStringLiteral("用户名不能使用的行不导入，编码重复的行加上后缀字母导入"),
+                                                         QStringLiteral("第4行【用户名】：“xxxxxxxxxxxxxxxxxxxx…”超过50个字符")})
+            EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
+        EXPECT_EQ(env.value(users).toInt(), before);
+        // Yes: only the names the rule takes are written; the closing message names the others.
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData());
+        const QString done = msg.last().text;
+        EXPECT_TRUE(done.contains(QStringLiteral("已成功导入2条记录"))) << done.toStdString();
+        EXPECT_TRUE(done.contains(QStringLiteral("4条记录的用户名不能使用，未导入：\r") + refused.join(u'\r')))
+            << done.toStdString();
+        EXPECT_EQ(msg.pending(), 0);
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select Name From Sys_Users Where Code Like 'u%' Order By Code")),
+              QStringList({QStringLiteral("xin1"), QStringLiteral("xin2")}));
+    // A password from the file is stored as the password dialog stores it.
+    const QString stored = env.value(QStringLiteral("Select Pwd From Sys_Users Where Code='u1'"));
+    EXPECT_NE(stored, QStringLiteral(" pw1 "));
+    EXPECT_EQ(mdlString::DecodePwd(stored), QStringLiteral("pw1"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Coalesce(Pwd, '') From Sys_Users Where Code='u8'")), QString());
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Users Where Lower(Name)='ckgl'")), QStringLiteral("1"));
+
+    // Merging by code: a new name by the rule carries the approvals; a taken one is refused; an empty
+    // cell keeps the name.
+    const QString merge = dir.file(QStringLiteral("rename.csv"));
+    ASSERT_TRUE(makeCsv(merge, QByteArray(R"([["用户编号","用户名","姓名"],
+        ["ckgl","ck8","王仓库"],["zcgl","BMYH","张资产"],["bmyh","","李部门二"]])"),
+                        QStringLiteral("utf-8-sig")));
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 534, QStringLiteral("Sys_UGroup"), QStringLiteral("Sys_Users"), merge);
+        dlg.chkImpCol->setChecked(true);
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData());
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_TRUE(msg.calls().at(0).text.contains(QStringLiteral("第2行第2列【用户名】：“BMYH”——用户[BMYH]已经存在，该行不导入")))
+            << msg.calls().at(0).text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入2条记录"))) << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select Name || '|' || UserName From Sys_Users Where ID In (3, 4, 5) Order By ID")),
+              QStringList({QStringLiteral("zcgl|张资产"), QStringLiteral("bmyh|李部门二"), QStringLiteral("ck8|王仓库")}));
+    EXPECT_EQ(env.query(QStringLiteral("Select AuthManList From OA_FlowStep Where Name='仓库审核' Order By ID")),
+              QStringList({QStringLiteral("ck8,"), QStringLiteral("ck8,")}));
+}
+
+
+// The same rule when the users' list takes back a database file (高级 → 导入数据 / 导入主表信息): the
+// refused rows are named before anything is written (No writes nothing), the others are appended, and
+// the closing message counts the refused ones.
+TEST(ImportSources, UsersFromADatabaseFileKeepTheUsersNameRule)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString file = writeBytes(dir, QStringLiteral("users.db"), QByteArray());
+    {
+        Quarrydb11 src;
+        src.SetDbType(0);
+        src.SetDataSource(file);
+        ASSERT_TRUE(src.OpenDb()) << src.GetLastError().toStdString();
+        ASSERT_TRUE(src.ExecSql(QStringLiteral("Create Table Sys_Users (ID Integer Primary Key, Code Text, Name Text, "
+                                               "UserName Text, ParentID Integer, PermID Integer)")));
+        const QStringList names = {QStringLiteral("xin1"), QString(), QStringLiteral("a|b"), QString(51, u'x'),
+                                   QStringLiteral("CKGL"), QStringLiteral("XIN1"), QStringLiteral("xin2")};
+        for (int i = 0; i < names.size(); ++i)
+            ASSERT_TRUE(src.ExecParams(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, ParentID, PermID) "
+                                                      "Values (?, ?, ?, 1, 1003)"),
+                                       {i + 1, QStringLiteral("u%1").arg(i + 1), names.at(i)}));
+        src.CloseDb();
+    }
+    const QString users = QStringLiteral("Select Count(*) From Sys_Users");
+    const int before = env.value(users).toInt();
+    const QStringList refused = {
+        QStringLiteral("第2行第3列【用户名】：“”——用户名不能为空，该行不导入"),
+        QStringLiteral("第3行第3列【用户名】：“a|b”——用户名中不能有逗号、分号、竖线或空格（审批流程以它们分隔用户名），该行不导入"),
+        QStringLiteral("第4行第3列【用户名】：“xxxxxxxxxxxxxxxxxxxx…”——用户名最多 50 个字符，输入了 51 个，该行不导入"),
+        QStringLiteral("第5行第3列【用户名】：“CKGL”——用户[CKGL]已经存在，该行不导入"),
+        QStringLiteral("第6行第3列【用户名】：“XIN1”——用户[XIN1]与第1行重复，该行不导入"),
+    };
+    const QString question = QStringLiteral("以下5条记录的用户名不能使用，不会导入：\r") + refused.join(u'\r')
+                             + QStringLiteral("\r\r是否导入其余的记录？");
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(file).answer(lw::vbNo);
+        mdlIO::ProcImportTable(QString(), QStringLiteral("Sys_Users"), QString());
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.last().text, question);
+        EXPECT_EQ(env.value(users).toInt(), before);
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(file).answer(lw::vbYes).answer(lw::vbOK);
+        mdlIO::ProcImportTable(QString(), QStringLiteral("Sys_Users"), QString());
+        ASSERT_EQ(msg.count(), 3);
+        EXPECT_EQ(msg.calls().at(1).text, question);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("Sys_Users：2条\r5条记录的用户名不能使用，未导入。")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select Name From Sys_Users Where Code Like 'u%' Order By Code")),
+              QStringList({QStringLiteral("xin1"), QStringLiteral("xin2")}));
+    EXPECT_EQ(env.value(users).toInt(), before + 2);
 }
 
 } // namespace

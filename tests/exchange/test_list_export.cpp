@@ -458,7 +458,8 @@ TEST(ListExport, TheDemoListComesBackFromItsOwnFilesTextForText)
     for (const auto &c : cards)
         ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Name=?, XHType=? Where Code=?"),
                              {c.name, c.model, QString::fromLatin1(c.code)}));
-    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Price=-5 Where Code='ZC2020080001'")));
+    // A negative price: written as a number, not guarded as text, and then refused by the card rules on import.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Price=-5 Where Code='ZC2018070001'")));
     const QString group = env.value(QStringLiteral("Select GroupID From EquipMent Where Code='ZC2020080001'"));
 
     std::unique_ptr<frmDocument> w(frmDocument::Open(35));
@@ -535,9 +536,11 @@ TEST(ListExport, TheDemoListComesBackFromItsOwnFilesTextForText)
                       c.name + QString::fromLatin1(f.suffix));
             EXPECT_EQ(env.value(QStringLiteral("Select XHType From EquipMent Where Code=?"), {code}), c.model);
         }
-        EXPECT_EQ(env.value(QStringLiteral("Select Price From EquipMent Where Code=?"),
-                            {QStringLiteral("ZC2020080001") + QString::fromLatin1(f.suffix)}),
-                  QStringLiteral("-5"));
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("1条记录的必填内容为空或不能读取、数值超出资产卡片允许的范围")))
+            << msg.last().text.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where Code=?"),
+                            {QStringLiteral("ZC2018070001") + QString::fromLatin1(f.suffix)}),
+                  QStringLiteral("0"));
     }
     w.reset();
     lwrecords::ResetBrowserOpenersForTests();

@@ -1,5 +1,6 @@
 // The groups of the data clearing: parsing TableList, emptying a group in one transaction, and the dialog's
 // refusal, report and log.
+#include "ReadRefusal.h"
 #include "StartupEnv.h"
 
 #include "core/mdlAccountDb.h"
@@ -130,9 +131,11 @@ TEST(DataClearing, MarkedGroupsAreClearedFailuresNamedAndTheRestGoesOn)
         ClearFixture f;
         const QString cfg = f.env.home() + QStringLiteral("/cfg.sys");
         ASSERT_TRUE(lwtest::StartupEnv::makeDb(
-            cfg, QStringLiteral("CREATE TABLE SoftParm (SoftID INTEGER, TableList TEXT);"
-                                "INSERT INTO SoftParm VALUES (35, '一组:A|B;二组:C;坏组:D;');"
-                                "INSERT INTO SoftParm VALUES (36, '别的:A|B|C;');")));
+            cfg,
+            QStringLiteral("CREATE TABLE SoftParm (SoftID INTEGER, TableList TEXT);"
+                           "CREATE TABLE DBTblList (ID INTEGER, tblName TEXT, Caption TEXT, Name TEXT);"
+                           "INSERT INTO SoftParm VALUES (35, '一组:A|B;二组:C;坏组:D;');"
+                           "INSERT INTO SoftParm VALUES (36, '别的:A|B|C;');")));
         gDbSys = lwtest::StartupEnv::open(cfg);
         gSoftID = 35;
         mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
@@ -259,6 +262,67 @@ TEST(DataClearing, AShippedGroupLeavesNoOrphansOnTheDemoSet)
                 << t.toStdString();
         for (const auto &k : c.kept)
             EXPECT_EQ(lwtest::StartupEnv::query(demo, QString::fromLatin1(k.first)).value(0), QString::fromLatin1(k.second)) << k.first;
+        gDbAdo.reset();
+        gDbSys.reset();
+        gDicPerm.clear();
+        mdlSystem::gPermLoadState = mdlSystem::PermLoadState::NotLoaded;
+    }
+}
+
+// A look-up that fails while the clearing works out what goes with a group stops it before the question,
+// naming what could not be read: no card or bill is deleted while approvals naming it would be left behind
+// (the record types of the configuration, the bill codes of the approvals on the demo set).
+TEST(DataClearing, AFailedLookUpStopsTheClearingBeforeAnythingGoes)
+{
+    struct Case {
+        const char *name;
+        const char16_t *group;
+        bool inConfiguration; // the refused read is of the configuration, else of the account set
+        const char *table;
+        const char *column;
+        const char16_t *named; // a part of the message
+    };
+    const Case cases[] = {
+        {"the record types of the cards", u"资产数据", true, "DBTblList", "tblName",
+         u"【资产数据】记录类型的定义（配置数据库）："},
+        {"the bill codes of the approvals", u"单据数据", false, "OA_AuthStep", "BillCode",
+         u"【单据数据】审批记录：无法读取："},
+    };
+    const QString counts = QStringLiteral(
+        "select (select count(*) from EquipMent) || ',' || (select count(*) from JXC_Order) || ',' || "
+        "(select count(*) from OA_AuthStep) || ',' || (select count(*) from OA_FlowAuthList)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwtest::StartupEnv env;
+        const QString cfg = env.copyData(QStringLiteral("kvcfg.sys"));
+        const QString demo = env.copyData(QStringLiteral("kvdemo.sys"));
+        const QString before = lwtest::StartupEnv::query(demo, counts).value(0);
+        gDbSys = lwtest::StartupEnv::open(cfg);
+        gDbAdo = lwtest::StartupEnv::open(demo);
+        ASSERT_TRUE(gDbSys && gDbAdo);
+        gSoftID = 35;
+        mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+        gDicPerm.clear();
+        dlgDBClear dlg;
+        dlg.Init(gDbAdo);
+        ASSERT_TRUE(dlg.Form_Load());
+        const auto found = dlg.lstTable->findItems(QString::fromUtf16(c.group), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found.first()->setCheckState(Qt::Checked);
+        {
+            lwtest::ReadRefusal refused(c.inConfiguration ? *gDbSys : *gDbAdo, c.table, c.column);
+            ASSERT_TRUE(refused.ok());
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            EXPECT_EQ(dlg.cmdOK_Click(), QStringList());
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("以下数据无法读取，没有清除任何数据：\n")))
+                << msg.last().text.toStdString();
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf16(c.named))) << msg.last().text.toStdString();
+        }
+        gDbAdo->CloseDb();
+        gDbSys->CloseDb();
+        EXPECT_EQ(lwtest::StartupEnv::query(demo, counts).value(0), before);
         gDbAdo.reset();
         gDbSys.reset();
         gDicPerm.clear();

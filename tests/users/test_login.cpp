@@ -260,7 +260,7 @@ TEST_F(UserDialogs, NewUser)
         const char *message;
     } cases[] = {
         {"empty name", "  ", "", "", false, "用户名不能为空，请输入用户名！"},
-        {"existing name", " CLERK ", "", "", false, "用户名CLERK已经存在，请重新输入！"},
+        {"existing name", " CLERK ", "", "", false, "增加用户失败！用户[CLERK]已经存在"},
         {"confirmation differs", "new1", "a", "b", false, "校验密码必须和新密码一致！"},
         {"added", " new1 ", "pw", "pw", true, ""},
         {"added without password", "new2", "", "", true, ""},

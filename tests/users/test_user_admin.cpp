@@ -2,6 +2,7 @@
 // offers, and whether the user can then log in and shows in the lists of users.
 #include "AccountEnv.h"
 #include "ModalDriver.h"
+#include "ReadRefusal.h"
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
@@ -13,6 +14,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "grid/mdlGridEditList.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/BrowserCommands.h"
 #include "records/editor/dlgInputEx.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -35,11 +38,13 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
 class UserAdmin : public ::testing::Test {
 public:
+    explicit UserAdmin(const QString &shippedFile = QStringLiteral("kvtmp.sys")) : env(shippedFile) { }
     void SetUp() override
     {
         ASSERT_TRUE(env.ok());
@@ -511,6 +516,516 @@ TEST_F(UserAdmin, RenamingAUserCarriesHisApprovals)
     for (const auto &p : places)
         EXPECT_EQ(env.value(QString::fromUtf8(p.sql)), QString::fromUtf8(p.value)) << p.sql;
     EXPECT_EQ(perm->treeUser->node(QStringLiteral("5K"))->text(0), QStringLiteral("cangku"));
+}
+
+// The demo account set: users zcgl (zcgl123), bmyh and ckgl (ckgl123), ckgl the approver of both steps
+// 仓库审核 of the flows.
+class DemoUserAdmin : public UserAdmin {
+public:
+    DemoUserAdmin() : UserAdmin(QStringLiteral("kvdemo.sys")) { }
+
+    // The form of 用户设置 (record type 534) opened on user `id` as `oper` (3 修改, 8 类似).
+    std::unique_ptr<dlgInputEx> openInUserList(int oper, int id)
+    {
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(oper, 534, 1, nullptr, gDbAdo->OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=?"), {id}),
+                QString(), nullptr, QString(), 1073);
+        if (!d->Open() || !d->mCtrlItems)
+            return nullptr;
+        return d;
+    }
+    QString text(dlgInputEx &d, const char *field) { return d.mCtrlItems->GetItem(QString::fromLatin1(field))->Text(); }
+    void setText(dlgInputEx &d, const char *field, const QString &value)
+    {
+        d.mCtrlItems->GetItem(QString::fromLatin1(field))->SetText(value);
+    }
+};
+
+// Whichever window renames a user, his approvals follow him and the log says who he was: 修改 in the
+// users' list as the tree's 重命名 does. A name the rule refuses is refused there too, nothing changed.
+TEST_F(DemoUserAdmin, EveryRenameCarriesTheApprovals)
+{
+    ASSERT_EQ(env.query(QStringLiteral("Select AuthManList From OA_FlowStep Where Name='仓库审核' Order By ID")),
+              QStringList({QStringLiteral("ckgl,"), QStringLiteral("ckgl,")}));
+    env.exec(QStringLiteral("Delete From Sys_Log"));
+    struct Case {
+        const char *how;
+        const char *to;
+        const char *refusal; // empty: renamed
+    } cases[] = {
+        {"修改 in 用户设置", "ck2", ""},
+        {"修改 in 用户设置, a name taken in another case", "ZCGL", "用户[ZCGL]已经存在"},
+        {"修改 in 用户设置, a blank inside", "ck 3", "用户名中不能有逗号、分号、竖线或空格"},
+        {"重命名 in the user tree", "ck3", ""},
+        {"重命名 in the user tree, a name taken", "zcgl", "用户[zcgl]已经存在"},
+    };
+    QString now = QStringLiteral("ckgl");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString to = QString::fromUtf8(c.to);
+        lw::ScriptedMsgBox msg;
+        if (*c.refusal)
+            msg.answer(lw::vbOK);
+        if (QString::fromUtf8(c.how).startsWith(QStringLiteral("修改"))) {
+            std::unique_ptr<dlgInputEx> d = openInUserList(3, 5);
+            ASSERT_TRUE(d);
+            setText(*d, "Name", to);
+            EXPECT_EQ(d->ProcSave(false), !*c.refusal);
+        } else {
+            gUsePermGroup = 0;
+            perm = std::make_unique<dlgPerm>();
+            perm->Form_Load();
+            perm->treeUser->setCurrentItem(perm->treeUser->node(QStringLiteral("5K")));
+            const lwtest::ModalGuard guard([to](QWidget *w) {
+                auto *dlg = qobject_cast<lwfields::dlgInputDB *>(w);
+                if (!dlg)
+                    return false;
+                dlg->txtName->setText(to);
+                dlg->cmdOK_Click();
+                return true;
+            });
+            perm->CmdBars_Execute(1038);
+        }
+        if (*c.refusal) {
+            ASSERT_GT(msg.count(), 0);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.refusal))) << msg.last().text.toStdString();
+        } else {
+            EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
+            EXPECT_EQ(env.firstRow(
+                          QStringLiteral("Select BillCode, Operation, Action From Sys_Log Where Action Like '重命名%' "
+                                         "Order By ID Desc")),
+                      to + QStringLiteral("|用户设置|重命名用户：") + now);
+            now = to;
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select Name From Sys_Users Where ID=5")), now);
+        EXPECT_EQ(env.query(QStringLiteral("Select AuthManList From OA_FlowStep Where Name='仓库审核' Order By ID")),
+                  QStringList({now + QLatin1Char(','), now + QLatin1Char(',')}));
+    }
+    QString refusal;
+    EXPECT_TRUE(logsIn(now, QStringLiteral("ckgl123"), &refusal)) << refusal.toStdString();
+}
+
+// A user whose name an older build let in (a blank inside) keeps it when the rest of his record changes;
+// only a new name meets the rule.
+TEST_F(DemoUserAdmin, AnOldNameIsKeptWhenTheRestChanges)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Sys_Users Set Name='li si' Where ID=4")));
+    std::unique_ptr<dlgInputEx> d = openInUserList(3, 4);
+    ASSERT_TRUE(d);
+    setText(*d, "UserName", QStringLiteral("李四"));
+    {
+        lw::ScriptedMsgBox msg;
+        EXPECT_TRUE(d->ProcSave(false));
+    }
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, UserName From Sys_Users Where ID=4")),
+              QStringLiteral("li si|李四"));
+    QString why;
+    EXPECT_TRUE(mdlUserAdmin::RenameUser(gDbAdo, 4, QStringLiteral("ls"), QStringLiteral("li si"), &why))
+        << why.toStdString();
+    EXPECT_FALSE(mdlUserAdmin::RenameUser(gDbAdo, 4, QStringLiteral("ls"), QStringLiteral("li wu"), &why));
+}
+
+// 批量修改 of 用户名 in the users' list is a rename too: of one user, carried through his approvals; several
+// users are never given one name.
+TEST_F(DemoUserAdmin, ABatchEditOfTheNameIsARename)
+{
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    mdlGridEx::BatchEditDialog() = [](const mdlGridEx::BatchEditRequest &) {
+        mdlGridEx::BatchEditAnswer a;
+        a.confirmed = true;
+        a.fieldEntry = QStringLiteral("Name|用户名");
+        a.shown = QStringLiteral("ck9");
+        return a;
+    };
+    env.exec(QStringLiteral("Delete From Sys_Log"));
+    struct Case {
+        const char *what;
+        QList<int> selected; // rows of the list: 1 ckgl, 2 zcgl
+        const char *names; // of users 5 and 3 afterwards
+        const char *refusal;
+    } cases[] = {
+        {"two users", {1, 2}, "ckgl,zcgl", "批量修改：用户名各不相同，不能把2个用户改成同一个名字，没有修改任何行。"},
+        {"one user", {1}, "ck9,zcgl", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::ui::FlexGrid grid;
+        grid.setFixedRows(1);
+        grid.setFixedCols(1);
+        grid.setCols(3);
+        grid.setRows(3);
+        grid.setColKey(1, QStringLiteral("ID"));
+        grid.setColKey(2, QStringLiteral("Name"));
+        grid.setTag(QStringLiteral("534"));
+        grid.setSelectionMode(3);
+        grid.setTextMatrix(1, 1, QStringLiteral("5"));
+        grid.setTextMatrix(1, 2, QStringLiteral("ckgl"));
+        grid.setTextMatrix(2, 1, QStringLiteral("3"));
+        grid.setTextMatrix(2, 2, QStringLiteral("zcgl"));
+        grid.setRow(c.selected.first());
+        for (int r : c.selected)
+            grid.setIsSelected(r, true);
+        lw::ScriptedMsgBox msg;
+        if (*c.refusal)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(mdlGridEx::GridBatchEdit(&grid, gDbAdo, QStringLiteral("Sys_Users"), QStringLiteral("Sys_UGroup")),
+                  !*c.refusal);
+        if (*c.refusal) {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(env.query(QStringLiteral("Select Name From Sys_Users Where ID In (5, 3) Order By ID Desc"))
+                      .join(QLatin1Char(',')),
+                  QString::fromUtf8(c.names));
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select AuthManList From OA_FlowStep Where Name='仓库审核' Order By ID")),
+              QStringList({QStringLiteral("ck9,"), QStringLiteral("ck9,")}));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select BillCode, Action From Sys_Log Order By ID Desc")),
+              QStringLiteral("ck9|重命名用户：ckgl"));
+    mdlGridEx::BatchEditDialog() = saved;
+}
+
+// 批量修改 of 密码 in the users' list gives the chosen users the typed password as the password dialog
+// gives it: stored encoded (trimmed), so each then logs in with it; the list's hidden column holds the
+// stored form and the log says whose password changed.
+TEST_F(DemoUserAdmin, ABatchEditOfThePasswordStoresItEncoded)
+{
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    mdlGridEx::BatchEditDialog() = [](const mdlGridEx::BatchEditRequest &) {
+        mdlGridEx::BatchEditAnswer a;
+        a.confirmed = true;
+        a.fieldEntry = QStringLiteral("Pwd|密码");
+        a.shown = QStringLiteral(" new9 ");
+        return a;
+    };
+    env.exec(QStringLiteral("Delete From Sys_Log"));
+    lw::ui::FlexGrid grid;
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    grid.setCols(4);
+    grid.setRows(3);
+    grid.setColKey(1, QStringLiteral("ID"));
+    grid.setColKey(2, QStringLiteral("Name"));
+    grid.setColKey(3, QStringLiteral("Pwd"));
+    grid.setColHidden(3, true);
+    grid.setTag(QStringLiteral("534"));
+    grid.setSelectionMode(3);
+    grid.setRow(1);
+    for (const auto &[r, id, name] : {std::tuple{1, "5", "ckgl"}, std::tuple{2, "4", "bmyh"}}) {
+        grid.setTextMatrix(r, 1, QString::fromLatin1(id));
+        grid.setTextMatrix(r, 2, QString::fromLatin1(name));
+        grid.setIsSelected(r, true);
+    }
+    EXPECT_TRUE(mdlGridEx::GridBatchEdit(&grid, gDbAdo, QStringLiteral("Sys_Users"), QStringLiteral("Sys_UGroup")));
+    mdlGridEx::BatchEditDialog() = saved;
+
+    for (const auto &[r, id, name] : {std::tuple{1, 5, "ckgl"}, std::tuple{2, 4, "bmyh"}}) {
+        SCOPED_TRACE(name);
+        const QString stored = env.value(QStringLiteral("Select Pwd From Sys_Users Where ID=?"), {id});
+        EXPECT_NE(stored, QStringLiteral(" new9 "));
+        EXPECT_EQ(mdlString::DecodePwd(stored), QStringLiteral("new9"));
+        EXPECT_EQ(grid.textMatrix(r, 3), stored);
+        QString refusal;
+        EXPECT_TRUE(logsIn(QString::fromLatin1(name), QStringLiteral("new9"), &refusal)) << refusal.toStdString();
+    }
+    // The others keep theirs.
+    EXPECT_EQ(mdlString::DecodePwd(env.value(QStringLiteral("Select Pwd From Sys_Users Where ID=3"))),
+              QStringLiteral("zcgl123"));
+    EXPECT_EQ(env.query(QStringLiteral("Select BillCode || ':' || Action From Sys_Log Order By ID")),
+              QStringList({QStringLiteral("ckgl:修改密码"), QStringLiteral("bmyh:修改密码")}));
+}
+
+// A user that starts from another user's values (类似 in the users' list, 复制增加 in his form, the next
+// user of a continuous add) starts without that user's password: the boxes are empty, and saved so he
+// logs in with no password, never with the other's.
+TEST_F(DemoUserAdmin, ACopiedUserStartsWithoutAPassword)
+{
+    struct Case {
+        const char *how;
+        const char *name;
+    } cases[] = {
+        {"类似 on zcgl", "zc2"}, {"复制增加 in zcgl's form", "zc3"}, {"the next user of a continuous add", "zc5"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString how = QString::fromUtf8(c.how);
+        std::unique_ptr<dlgInputEx> d = openInUserList(how.startsWith(QStringLiteral("类似")) ? 8 : 3, 3);
+        ASSERT_TRUE(d);
+        if (how.startsWith(QStringLiteral("复制增加"))) {
+            ASSERT_EQ(text(*d, "Pwd"), QStringLiteral("zcgl123")); // his own form shows his password
+            d->AddLike();
+        } else if (how.startsWith(QStringLiteral("the next"))) {
+            d->AddLike();
+            d->chkAddType->setChecked(true);
+            setText(*d, "Name", QStringLiteral("zc4"));
+            setText(*d, "Code", QStringLiteral("zc4"));
+            setText(*d, "Pwd", QStringLiteral("pw4"));
+            setText(*d, "PwdEx", QStringLiteral("pw4"));
+            lw::ScriptedMsgBox msg;
+            ASSERT_TRUE(d->ProcSave(false));
+        }
+        EXPECT_EQ(text(*d, "Pwd"), QString());
+        EXPECT_EQ(text(*d, "PwdEx"), QString());
+        const QString name = QString::fromUtf8(c.name);
+        setText(*d, "Name", name);
+        setText(*d, "Code", name);
+        {
+            lw::ScriptedMsgBox msg;
+            ASSERT_TRUE(d->ProcSave(false));
+            EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        }
+        EXPECT_EQ(mdlString::DecodePwd(env.value(QStringLiteral("Select Pwd From Sys_Users Where Name=?"), {name})),
+                  QString());
+        EXPECT_FALSE(logsIn(name, QStringLiteral("zcgl123")));
+        EXPECT_FALSE(logsIn(name, QStringLiteral("pw4")));
+        QString refusal;
+        EXPECT_TRUE(logsIn(name, QString(), &refusal)) << refusal.toStdString();
+    }
+}
+
+// A user name is no longer than its column, on every path that writes one: the boxes take no more, and the
+// store refuses a longer name that reaches it, with nothing written.
+TEST_F(DemoUserAdmin, AUserNameFitsItsColumnOnEveryPath)
+{
+    const QString longName(200, QLatin1Char('x'));
+    const QString fits(50, QLatin1Char('y'));
+    const QString users = QStringLiteral("Select Group_Concat(ID || ':' || Name) From Sys_Users");
+    const QString before = env.value(users);
+
+    // 增加用户: the box holds 50; a longer name put past the box is refused by the store.
+    {
+        dlgAddUser dlg;
+        dlg.Init(1);
+        dlg.Form_Load();
+        dlg.txtUserName->setText(longName);
+        EXPECT_EQ(dlg.txtUserName->text().size(), 50);
+        dlg.txtUserName->setMaxLength(32767);
+        dlg.txtUserName->setText(longName);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(dlg.cmdOK_Click());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("增加用户失败！用户名最多 50 个字符，输入了 200 个"));
+    }
+    // 增加 / 类似 / 修改 in 用户设置: the name box holds 50.
+    for (int oper : {2, 8, 3}) {
+        SCOPED_TRACE(oper);
+        std::unique_ptr<dlgInputEx> d = openInUserList(oper, oper == 2 ? -1 : 3);
+        ASSERT_TRUE(d);
+        setText(*d, "Name", longName);
+        EXPECT_EQ(text(*d, "Name").size(), 50);
+    }
+    // The user tree's rename: its box, and the store behind it.
+    {
+        gUsePermGroup = 0;
+        perm = std::make_unique<dlgPerm>();
+        perm->Form_Load();
+        perm->treeUser->setCurrentItem(perm->treeUser->node(QStringLiteral("4K")));
+        int held = 0;
+        const lwtest::ModalGuard guard([&](QWidget *w) {
+            auto *dlg = qobject_cast<lwfields::dlgInputDB *>(w);
+            if (!dlg)
+                return false;
+            dlg->txtName->setText(longName);
+            held = int(dlg->txtName->text().size());
+            dlg->cmdCancel_Click();
+            return true;
+        });
+        perm->CmdBars_Execute(1038);
+        EXPECT_EQ(held, 50);
+        QString why;
+        EXPECT_FALSE(mdlUserAdmin::RenameUser(gDbAdo, 4, QString(), longName, &why));
+        EXPECT_EQ(why, QStringLiteral("用户名最多 50 个字符，输入了 200 个"));
+    }
+    EXPECT_EQ(env.value(users), before);
+    // A name as long as the column is a name.
+    QString why;
+    EXPECT_TRUE(mdlUserAdmin::RenameUser(gDbAdo, 4, QStringLiteral("bmyh"), fits, &why)) << why.toStdString();
+}
+
+// A user takes his rights from a real permission group or from none, never from the root 所有 of the group
+// tree, whichever way he is added: 增加用户 on the root says so before a name is typed, and the store
+// refuses the root on any path that reaches it.
+TEST_F(DemoUserAdmin, ANewUserNeverBelongsToTheGroupTreesRoot)
+{
+    const QString users = QStringLiteral("Select Group_Concat(ID || ':' || Name || ':' || PermID) From Sys_Users");
+    const QString before = env.value(users);
+    gUsePermGroup = 1;
+    perm = std::make_unique<dlgPerm>();
+    perm->Form_Load();
+    QTreeWidgetItem *root = perm->treeUser->node(QStringLiteral("1000K"));
+    ASSERT_NE(root, nullptr);
+    perm->treeUser->setCurrentItem(root);
+    bool opened = false;
+    const lwtest::ModalGuard guard([&opened](QWidget *w) {
+        auto *dlg = qobject_cast<dlgAddUser *>(w);
+        if (!dlg)
+            return false;
+        opened = true;
+        dlg->txtUserName->setText(QStringLiteral("root1"));
+        if (!dlg->cmdOK_Click())
+            dlg->cmdCancel_Click();
+        return true;
+    });
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    perm->tbrTop_ButtonClick(QStringLiteral("AddUser"));
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("不能增加用户：【所有】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组"));
+    EXPECT_EQ(env.value(users), before);
+
+    const struct {
+        int permId;
+        bool added;
+        const char *why;
+    } cases[] = {
+        {1000, false, "【所有】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组"},
+        {1099, false, "权限组（编号1099）已不存在"},
+        {1003, true, ""},
+        {0, true, ""}, // no group: the user's own rights
+    };
+    // 批量修改 of 权限组 with the root's number typed in: refused, the users keep their groups.
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    mdlGridEx::BatchEditDialog() = [](const mdlGridEx::BatchEditRequest &) {
+        mdlGridEx::BatchEditAnswer a;
+        a.confirmed = true;
+        a.fieldEntry = QStringLiteral("PermID|权限组");
+        a.shown = QStringLiteral("1000");
+        return a;
+    };
+    {
+        lw::ui::FlexGrid grid;
+        grid.setFixedRows(1);
+        grid.setFixedCols(1);
+        grid.setCols(3);
+        grid.setRows(2);
+        grid.setColKey(1, QStringLiteral("ID"));
+        grid.setColKey(2, QStringLiteral("PermID"));
+        grid.setTag(QStringLiteral("534"));
+        grid.setTextMatrix(1, 1, QStringLiteral("5"));
+        grid.setRow(1);
+        grid.setIsSelected(1, true);
+        lw::ScriptedMsgBox edit;
+        edit.answer(lw::vbOK);
+        EXPECT_FALSE(mdlGridEx::GridBatchEdit(&grid, gDbAdo, QStringLiteral("Sys_Users"), QStringLiteral("Sys_UGroup")));
+        ASSERT_EQ(edit.count(), 1);
+        EXPECT_EQ(edit.last().text, QStringLiteral("批量修改：【所有】是权限组树的根，包含全部权限组，本身不是权限组，"
+                                                   "请选定用户所属的权限组，没有修改任何行。"));
+    }
+    mdlGridEx::BatchEditDialog() = saved;
+    EXPECT_EQ(env.value(users), before);
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.permId);
+        const QString name = QStringLiteral("u%1").arg(c.permId);
+        QString why;
+        int parent = 0;
+        const int id = mdlUserAdmin::AddUser(gDbAdo, 1, name, QString(), c.permId, &parent, &why);
+        EXPECT_EQ(id > 0, c.added);
+        EXPECT_EQ(why, QString::fromUtf8(c.why));
+        EXPECT_EQ(env.value(QStringLiteral("Select PermID From Sys_Users Where Name=?"), {name}),
+                  c.added ? QString::number(c.permId) : QStringLiteral("<no row>"));
+    }
+}
+
+// A read that fails stops the administrator's work and says why; it is never taken for "no folder", "no
+// rights set" or "nobody depends on him".
+TEST_F(UserAdmin, AFailedReadStopsTheAdministratorsWork)
+{
+    env.exec(
+        QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Name, OrderNo) Values (1001, 1000, '资产管理员', 1)"));
+    env.addUser(3, QStringLiteral("zcgl"), QString(), 1001);
+    env.addUser(4, QStringLiteral("own"), QString());
+    env.addUser(5, QStringLiteral("follower"), QString(), 0, 4);
+    const QString users = QStringLiteral("Select Group_Concat(ID || ':' || ParentID || ':' || Name) From Sys_Users");
+    const QString before = env.value(users);
+    env.setPerm(1, mdlSystem::kHolderUser, 1245, QStringLiteral("AXXXXXXXXX"));
+    const QString rights = QStringLiteral("Select Group_Concat(UserID || ':' || RoleID) From Sys_Permission");
+    const QString rightsBefore = env.value(rights);
+    gUsePermGroup = 0;
+    perm = std::make_unique<dlgPerm>();
+    perm->Form_Load();
+
+    // A new user while the user folders cannot be looked up: no second folder "用户", no user.
+    {
+        lwtest::ReadRefusal refused(*gDbAdo, "Sys_Users", "ParentID");
+        ASSERT_TRUE(refused.ok());
+        dlgAddUser dlg;
+        dlg.Init(0);
+        dlg.Form_Load();
+        dlg.txtUserName->setText(QStringLiteral("new1"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(dlg.cmdOK_Click());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("增加用户失败！无法确定用户所在的分组：")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.value(users), before);
+
+    // The rights mode, when whose rights change cannot be counted: nothing switched.
+    {
+        lwtest::ReadRefusal refused(*gDbAdo, "Sys_Permission", "UserID");
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        perm->chkUserPermGorup->setChecked(true);
+        perm->chkUserPermGorup_Click();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("读取用户及其权限失败，权限授权模式没有改变：")))
+            << msg.last().text.toStdString();
+        EXPECT_EQ(gUsePermGroup, 0);
+        EXPECT_FALSE(perm->chkUserPermGorup->isChecked());
+    }
+
+    // 复制上级权限 when the rights cannot be counted: not asked, nothing copied.
+    {
+        perm->treeUser->setCurrentItem(perm->treeUser->node(QStringLiteral("3K")));
+        ASSERT_NE(perm->treeUser->currentItem(), nullptr);
+        lwtest::ReadRefusal refused(*gDbAdo, "Sys_Permission", "UserID");
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        perm->CmdBars_Execute(11);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("无法读取[zcgl]和[用户]的权限，没有复制：")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.value(rights), rightsBefore);
+
+    // Deleting a template user whose followers cannot be read: not asked, not deleted.
+    {
+        perm->treeUser->setCurrentItem(perm->treeUser->node(QStringLiteral("4K")));
+        ASSERT_NE(perm->treeUser->currentItem(), nullptr);
+        lwtest::ReadRefusal refused(*gDbAdo, "Sys_Users", "UserAuthID");
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(perm->UserDel(perm->treeUser, gDbAdo, QString(), true));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("无法读取哪些用户的权限取自[own]，没有删除：")))
+            << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.value(users), before);
+}
+
+// The folder a new account set first needs and the user filed in it are one unit: when the user cannot be
+// written, no folder is left behind.
+TEST_F(UserAdmin, ANewUsersFolderGoesWithHim)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From Sys_Users Where ParentID=0")));
+    ASSERT_TRUE(env.execRaw(QStringLiteral("Create Trigger no_user Before Insert On Sys_Users When New.ParentID<>0 "
+                                           "Begin Select Raise(Abort, 'locked'); End")));
+    const QString folders = QStringLiteral("Select Count(*) From Sys_Users Where ParentID=0");
+    ASSERT_EQ(env.value(folders), QStringLiteral("0"));
+    dlgAddUser dlg;
+    dlg.Init(0);
+    dlg.Form_Load();
+    dlg.txtUserName->setText(QStringLiteral("new1"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(dlg.cmdOK_Click());
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("增加用户失败！"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.value(folders), QStringLiteral("0"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Users Where Name='new1'")), QStringLiteral("0"));
 }
 
 // Whole names only, whatever separates them; the separators stay as they were.

@@ -281,4 +281,54 @@ TEST_F(UsersPg, RenamingAUserCarriesHisApprovals)
     EXPECT_EQ(value(QStringLiteral("Select ParentID From Sys_Users Where ID=1")), QStringLiteral("0"));
 }
 
+// On the server too 修改 of a user's name in the users' list (record type 534) carries him through his
+// approvals and logs old and new name in the save's unit of work, and a name taken in another case or longer
+// than its column is refused with nothing changed.
+TEST_F(UsersPg, RenamingInTheUsersListCarriesHisApprovals)
+{
+    for (const char *sql : {
+             "Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, OrderNo) Values (5, 'cangku', 'cangku', '', 1, 5), "
+             "(6, 'zcgl', 'zcgl', '', 1, 6)",
+             "Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (1, 1, 1, '仓库审核', 'cangku,'), "
+             "(2, 2, 1, '仓库审核', 'cangku,')",
+             "Insert Into EquipMent (ID, Code, Name, BillMan, FlowID, NextAuthMan) Values (1, 'ZC1', '图形工作站', "
+             "'zcgl', 1, 'cangku,')",
+             "Delete From Sys_Log",
+         })
+        ASSERT_TRUE(gDbAdo->ExecSql(QString::fromUtf8(sql))) << sql << gDbAdo->GetLastError().toStdString();
+    const struct {
+        const char *to;
+        bool renamed;
+    } cases[] = {{"ZCGL", false}, {"ck2x", true}, {"ck2", true}, {"", false}};
+    QString now = QStringLiteral("cangku");
+    for (const auto &c : cases) {
+        QString to = QString::fromUtf8(c.to);
+        if (to.isEmpty())
+            to = QString(51, QLatin1Char('k'));
+        SCOPED_TRACE(to.toStdString());
+        dlgInputEx d;
+        d.Init(3, 534, 1, nullptr, gDbAdo->OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=5"), {}),
+               QString(), nullptr, QString(), 1073);
+        ASSERT_TRUE(d.Open());
+        ASSERT_TRUE(d.mCtrlItems);
+        QLineEdit *box = d.mCtrlItems->GetItem(QStringLiteral("Name"))->txtBox();
+        ASSERT_NE(box, nullptr);
+        box->setMaxLength(32767); // what reaches the store past the box
+        box->setText(to);
+        lw::ScriptedMsgBox msg;
+        if (!c.renamed)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(d.ProcSave(false), c.renamed);
+        if (c.renamed) {
+            EXPECT_EQ(value(QStringLiteral("Select BillCode || '|' || Action From Sys_Log Order By ID Desc")),
+                      to + QStringLiteral("|重命名用户：") + now);
+            now = to;
+        }
+        EXPECT_EQ(value(QStringLiteral("Select Name From Sys_Users Where ID=5")), now);
+        EXPECT_EQ(value(QStringLiteral("Select String_Agg(AuthManList, ';' Order By ID) From OA_FlowStep")),
+                  now + QStringLiteral(",;") + now + QLatin1Char(','));
+        EXPECT_EQ(value(QStringLiteral("Select NextAuthMan From EquipMent Where ID=1")), now + QLatin1Char(','));
+    }
+}
+
 } // namespace

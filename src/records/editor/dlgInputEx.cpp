@@ -53,6 +53,7 @@
 #include "startup/mdlSystemStartup.h"
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
+#include "users/mdlUserAdmin.h"
 
 #include <QSet>
 #include <QAction>
@@ -560,6 +561,19 @@ bool dlgInputEx::ProcSave(bool bHide)
         QString lineWhy;
         if (adding && !TakeFreeCodes(&lineWhy))
             return failStep(lineWhy, QStringLiteral("取得编码"));
+        // A user written here keeps the users' name rule, and a rename reaches his approvals, as in the
+        // user tree.
+        const bool userRow = mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0;
+        QString userWas;
+        if (userRow && !adding && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF()
+            && mAdoRs->HasField(QStringLiteral("Name")))
+            userWas = mAdoRs->Text(QStringLiteral("Name"));
+        // A name kept as it was is not checked again (a user of an older build keeps his name).
+        if (lwfields::ControlItem *typed = userRow ? field(QStringLiteral("Name")) : nullptr;
+            typed && (adding || typed->Text() != userWas || userWas.trimmed().isEmpty()))
+            if (const QString refusal = mdlUserAdmin::UserNameRefusal(conn, adding ? 0 : mlngID, typed->Text());
+                !refusal.isEmpty())
+                return fail(refusal);
         m_saveError = DbError();
         if (!SerialControls(false)) {
             fail(QString()); // the form's step has shown its own message
@@ -568,6 +582,12 @@ bool dlgInputEx::ProcSave(bool bHide)
             return false;
         }
         rowWritten = true;
+        QString userIs;
+        if (userRow && mAdoRs->HasField(QStringLiteral("Name"))) {
+            userIs = mAdoRs->Text(QStringLiteral("Name"));
+            if (!adding && !userWas.isEmpty() && !mdlUserAdmin::CarryRename(conn, userWas, userIs, &lineWhy))
+                return failStep(lineWhy, QStringLiteral("用户改名"));
+        }
         if (mlngGridTypeC > 0 && !SaveProp(&lineWhy))
             return failStep(lineWhy, QStringLiteral("明细保存"));
         if (mlngGridType == kScrapEntryType && !ScrapAssetCard(&lineWhy))
@@ -595,6 +615,9 @@ bool dlgInputEx::ProcSave(bool bHide)
             lw::MsgBox(cut.failedSaveText(QStringLiteral("保存失败，本次录入未写入：")), lw::vbExclamation);
             return false;
         }
+        // The administrator renamed himself: the program goes on under the new name.
+        if (userRow && !adding && mlngID == gCurUserID && !userIs.isEmpty())
+            gCurUserName = userIs;
         if (!mbOpenedEx)
             SaveData(mlngOperType == 2 || mlngOperType == 8 || m_scrapPickedCard);
         // Open asset lists show what the save changed without being reopened.
@@ -615,6 +638,7 @@ bool dlgInputEx::ProcSave(bool bHide)
             // The next OK adds another record from the entered values.
             if (mAdoRs && !mAdoRs->IsEOF() && mlngOperType == 2)
                 mAdoRs->MoveLast();
+            ClearCopiedPassword();
         }
         BuildAutoCode();
     } else if (bHide) {
@@ -666,6 +690,7 @@ bool dlgInputEx::CheckEditRight()
 void dlgInputEx::AddLike()
 {
     mlngOperType = 2;
+    ClearCopiedPassword();
     setWindowTitle(mstrCaption + QStringLiteral("_增加类似"));
     BuildAutoCode();
     actOK->setEnabled(true);

@@ -395,6 +395,9 @@ private:
     bool SerialControls(bool bLoad);
     void LoadSpecialControl();
     void LoadPwdControl();
+    // A new record that starts from another record's values (类似, 复制增加, the next of a continuous add)
+    // starts without that record's password.
+    void ClearCopiedPassword();
     bool PreLoadSerialControl();
     // The scrapping entry of the asset browser (record type 5010): the proposed date and, inside the save's
     // unit of work, the card marked scrapped with its copy filed.

@@ -410,8 +410,10 @@ bool dlgInputEx::SerialControls(bool bLoad)
                 for (const char *n : {"AuthResult", "AuthStatus", "AuthMan", "NextAuthMan"})
                     setFieldText(QString::fromLatin1(n), QString());
                 setFieldText(QStringLiteral("AuthStepNo"), QStringLiteral("0"));
+                ClearCopiedPassword();
+            } else {
+                LoadPwdControl();
             }
-            LoadPwdControl();
             if (mlngGridType == kScrapEntryType)
                 PresetScrapping();
             return true;
@@ -458,6 +460,10 @@ bool dlgInputEx::SerialControls(bool bLoad)
 void dlgInputEx::LoadSpecialControl()
 {
     const bool hasRow = mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF();
+    // A user's name box holds what the store keeps of it.
+    if (mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0)
+        if (lwfields::ControlItem *name = field(QStringLiteral("Name")); name && name->txtBox())
+            name->txtBox()->setMaxLength(mdlUserAdmin::UserNameMax(db()));
     if (hasRow && mlngOperType == 3)
         LoadPwdControl();
     lwfields::ControlItem *group = field(QStringLiteral("GroupID"));
@@ -517,6 +523,14 @@ void dlgInputEx::LoadSpecialControl()
         mlngCheckFlag = fieldsLong(mAdoRs->Value(QStringLiteral("CheckFlag")));
     if (mlngShowExec == 1 && mAdoRs->HasField(QStringLiteral("FlagE")))
         mlngFlagE = fieldsLong(mAdoRs->Value(QStringLiteral("FlagE")));
+}
+
+void dlgInputEx::ClearCopiedPassword()
+{
+    setFieldText(QStringLiteral("Pwd"), QString());
+    setFieldText(QStringLiteral("PwdEx"), QString());
+    m_loadedPwdStored.clear();
+    m_pwdLoadedPlain = false;
 }
 
 void dlgInputEx::LoadPwdControl()
