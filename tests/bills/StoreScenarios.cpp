@@ -477,4 +477,89 @@ void scenarioTransferMovesValue(BillEnv &env)
     }
 }
 
+void scenarioGeneratedReturnsCountOnTheirSource(BillEnv &env)
+{
+    addOrderListRow(42, QStringLiteral("销售退货单"), QStringLiteral("XT"), QStringLiteral("yyyymmdd"), 1);
+    addOrderListRow(33, QStringLiteral("采购退货单"), QStringLiteral("CT"), QStringLiteral("yyyymmdd"), -1);
+    env.addGoods(QStringLiteral("G1"), 5);
+    env.addGoods(QStringLiteral("G2"), 5);
+    const QString main = QStringLiteral("总仓");
+    mdlJxc::BillError e;
+    clsOrder receipt = storeBill(31, QStringLiteral("SH-1"), main, QString(), 1);
+    QList<mdlJxc::BillLine> rl{storeLine(QStringLiteral("G1"), 10, 5), storeLine(QStringLiteral("G2"), 10, 5)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(receipt, rl, true, &e)) << e.text.toStdString();
+    clsOrder delivery = storeBill(41, QStringLiteral("XS-1"), QString(), main, -1);
+    QList<mdlJxc::BillLine> dl{storeLine(QStringLiteral("G1"), 4, 9), storeLine(QStringLiteral("G2"), 4, 9)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(delivery, dl, true, &e)) << e.text.toStdString();
+
+    // What the source shows of its returns: per goods what is left to return (the picker's rule), whether it
+    // is used up, the returned money, and what the return's lines name as their source.
+    const auto state = [&](const clsOrder &source, const QString &returnCode) {
+        QStringList s = env.rows(
+            QStringLiteral("Select CLCode, Amount - AmountExec From JXC_IOCKCJB Where BillCode = ? "
+                           "Order By CLCode"),
+            {source.Code});
+        s << env.rows(QStringLiteral("Select FlagF, YTMoney From JXC_IOCK Where Code = ?"), {source.Code});
+        s << env.rows(QStringLiteral("Select CLCode, RelBillCode, RelOrderType From JXC_IOCKCJB Where BillCode = ? "
+                                     "Order By CLCode"),
+                      {returnCode});
+        return s;
+    };
+    struct Kind {
+        const char *what;
+        clsOrder *source;
+        int type;
+        const char *handCode;
+    } kinds[] = {{"sales return over a delivery", &delivery, 42, "XT-H"},
+                 {"purchase return over a receipt", &receipt, 33, "CT-H"}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.what);
+        const clsOrder &source = *k.source;
+        const QString hand = QString::fromLatin1(k.handCode);
+        const auto returnLines = [&] {
+            return QList<mdlJxc::BillLine>{storeLine(QStringLiteral("G1"), 1, 9, source.Code, source.OrderType()),
+                                           storeLine(QStringLiteral("G2"), 4, 9, source.Code, source.OrderType())};
+        };
+        const QStringList untouched = state(source, hand);
+        // A return taken from the source by hand: its lines name the source and its type.
+        clsOrder byHand = k.type == 42 ? storeBill(42, hand, main, QString(), 1)
+                                       : storeBill(33, hand, QString(), main, -1);
+        QList<mdlJxc::BillLine> hl = returnLines();
+        ASSERT_TRUE(mdlJxc::SaveGoodsBill(byHand, hl, true, &e)) << e.text.toStdString();
+        QStringList expected = state(source, hand);
+        ASSERT_NE(expected, untouched);
+        ASSERT_TRUE(mdlJxc::DelOrder(byHand, &e)) << e.text.toStdString();
+        ASSERT_EQ(state(source, hand), untouched);
+
+        // The same return generated from the source leaves it the same, and its void, its delete and the
+        // delete of one stored before its lines named the source's type give it all back.
+        enum Undo { Void, Delete, DeleteUntyped };
+        for (const Undo undo : {Void, Delete, DeleteUntyped}) {
+            SCOPED_TRACE(undo == Void ? "void" : undo == Delete ? "delete" : "delete of an untyped one");
+            QList<mdlJxc::BillLine> gl = returnLines();
+            for (mdlJxc::BillLine &l : gl) {
+                l.RelBillCode.clear();
+                l.RelOrderType = 0;
+            }
+            mdlJxc::GeneratedBill g;
+            e = {};
+            ASSERT_TRUE(mdlJxc::GenerateRelOrder(source, k.type, gl, QStringLiteral("2024-06-04"), g, &e, {}))
+                << e.text.toStdString();
+            ASSERT_TRUE(g.bill);
+            const QString code = g.bill->Code;
+            EXPECT_EQ(state(source, code), expected);
+            clsOrder made = *g.bill;
+            if (undo == DeleteUntyped) {
+                ASSERT_TRUE(
+                    env.exec(QStringLiteral("Update JXC_IOCKCJB Set RelOrderType = 0 Where BillCode = ?"), {code}));
+            }
+            e = {};
+            ASSERT_TRUE(undo == Void ? mdlJxc::CancelOrder(made, &e) : mdlJxc::DelOrder(made, &e))
+                << e.text.toStdString();
+            // A voided return keeps its lines; the source no longer counts them.
+            EXPECT_EQ(state(source, code).mid(0, untouched.size()), untouched);
+        }
+    }
+}
+
 } // namespace lwtest

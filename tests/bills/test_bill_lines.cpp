@@ -239,6 +239,13 @@ TEST(BillLinesReturns, AReturnNeverTakesBackMoreThanItsSourceMovedOnAFile)
     lwtest::scenarioReturnsHoldToTheirSources(env);
 }
 
+TEST(BillLinesReturns, AGeneratedReturnCountsOnItsSourceOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioGeneratedReturnsCountOnTheirSource(env);
+}
+
 TEST(BillLinesTransfers, ATransferMovesValueWithItsGoodsOnAFile)
 {
     BillEnv env;

@@ -42,6 +42,13 @@ TEST(BillsPg, AReturnNeverTakesBackMoreThanItsSourceMoved)
     lwtest::scenarioReturnsHoldToTheirSources(env);
 }
 
+TEST(BillsPg, AGeneratedReturnCountsOnItsSource)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioGeneratedReturnsCountOnTheirSource(env);
+}
+
 TEST(BillsPg, ATransferMovesValueWithItsGoods)
 {
     BillEnv env(BillEnv::Engine::Postgres);
