@@ -524,7 +524,10 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
                 const std::optional<double> cost = StockRowCost(*db, from, l.Code, error);
                 if (!cost)
                     return false;
-                if (*cost != 0)
+                // A transfer takes out no more value than the issuing row holds: where it keeps no cost, the goods
+                // go over at none, or the issuing row would be left with a value below nothing (a negative cost)
+                // and the receiving row valued with what never was in stock.
+                if (*cost != 0 || type == 57)
                     l.CostPrice = *cost;
             }
             if (type > 10) {

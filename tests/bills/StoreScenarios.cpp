@@ -562,4 +562,75 @@ void scenarioGeneratedReturnsCountOnTheirSource(BillEnv &env)
     }
 }
 
+void scenarioTransferFromARowWithoutCost(BillEnv &env)
+{
+    env.addGoods(QStringLiteral("G1"), 7);
+    const QString a = QStringLiteral("总仓"), b = QStringLiteral("分仓");
+    mdlJxc::BillError e;
+    // 10 in the main warehouse that came in at no cost, 5 in the branch at 9: a value of 45.
+    clsOrder inA = storeBill(35, QStringLiteral("QR-1"), a, QString(), 1);
+    QList<mdlJxc::BillLine> la{storeLine(QStringLiteral("G1"), 10, 0)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(inA, la, true, &e)) << e.text.toStdString();
+    clsOrder inB = storeBill(35, QStringLiteral("QR-2"), b, QString(), 1);
+    QList<mdlJxc::BillLine> lb{storeLine(QStringLiteral("G1"), 5, 9)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(inB, lb, true, &e)) << e.text.toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_CKCJB Set CostPrice = 0 Where CKName = ?"), {a}));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_CKCJB Set CostPrice = 9 Where CKName = ?"), {b}));
+
+    const auto row = [&](const QString &w) {
+        auto rs = env.db()->OpenRsParams(
+            QStringLiteral("Select Amount, CostPrice From JXC_CKCJB Where CKName = ? And CLCode = 'G1'"), {w});
+        std::pair<double, double> r{-1, -1};
+        if (rs && !rs->IsEOF())
+            r = {rs->Fields(0).Value().toDouble(), rs->Fields(1).Value().toDouble()};
+        return r;
+    };
+    // Each line comes with the goods' own cost of 7, which no warehouse holds the goods at.
+    clsOrder t1 = storeBill(57, QStringLiteral("DB-1"), b, a, 0);
+    clsOrder t2 = storeBill(57, QStringLiteral("DB-2"), a, b, 0);
+    enum Do { Save, Change, Void, Delete };
+    struct Step {
+        const char *what;
+        clsOrder *bill;
+        Do act;
+        double amount;
+        double aAmount, aCost, bAmount, bCost;
+    } steps[] = {
+        {"5 from the row without cost go at none", &t1, Save, 5, 5, 0, 10, 4.5},
+        {"changed to 2", &t1, Change, 2, 8, 0, 7, 45.0 / 7},
+        {"deleted: each warehouse as before", &t1, Delete, 0, 10, 0, 5, 9},
+        {"5 into the row without cost bring the branch's cost", &t2, Save, 5, 15, 3, 0, 9},
+        {"voided: each warehouse as before", &t2, Void, 0, 10, 0, 5, 9},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        QList<mdlJxc::BillLine> l{storeLine(QStringLiteral("G1"), s.amount, 7)};
+        l.first().CostPrice = 7;
+        e = {};
+        bool ok = false;
+        switch (s.act) {
+        case Save:
+            ok = mdlJxc::SaveGoodsBill(*s.bill, l, true, &e);
+            break;
+        case Change:
+            ok = mdlJxc::SaveGoodsBill(*s.bill, l, false, &e);
+            break;
+        case Void:
+            ok = mdlJxc::CancelOrder(*s.bill, &e);
+            break;
+        case Delete:
+            ok = mdlJxc::DelOrder(*s.bill, &e);
+            break;
+        }
+        ASSERT_TRUE(ok) << e.text.toStdString();
+        const auto ra = row(a), rb = row(b);
+        EXPECT_DOUBLE_EQ(ra.first, s.aAmount);
+        EXPECT_NEAR(ra.second, s.aCost, 1e-9);
+        EXPECT_DOUBLE_EQ(rb.first, s.bAmount);
+        EXPECT_NEAR(rb.second, s.bCost, 1e-9);
+        EXPECT_GE(ra.second, 0);
+        EXPECT_NEAR(ra.first * ra.second + rb.first * rb.second, 45, 1e-9);
+    }
+}
+
 } // namespace lwtest

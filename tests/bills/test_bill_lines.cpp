@@ -253,6 +253,13 @@ TEST(BillLinesTransfers, ATransferMovesValueWithItsGoodsOnAFile)
     lwtest::scenarioTransferMovesValue(env);
 }
 
+TEST(BillLinesTransfers, ATransferFromARowWithoutCostMovesNoValueOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTransferFromARowWithoutCost(env);
+}
+
 TEST(BillLinesEndToEnd, OrderReceiptEditVoidDeleteOnAFile)
 {
     BillEnv env;

@@ -56,6 +56,13 @@ TEST(BillsPg, ATransferMovesValueWithItsGoods)
     lwtest::scenarioTransferMovesValue(env);
 }
 
+TEST(BillsPg, ATransferFromARowWithoutCostMovesNoValue)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTransferFromARowWithoutCost(env);
+}
+
 TEST(BillsPg, ApprovalHistory)
 {
     BillEnv env(BillEnv::Engine::Postgres);
