@@ -597,7 +597,7 @@ void scenarioTransferFromARowWithoutCost(BillEnv &env)
         double aAmount, aCost, bAmount, bCost;
     } steps[] = {
         {"5 from the row without cost go at none", &t1, Save, 5, 5, 0, 10, 4.5},
-        {"changed to 2", &t1, Change, 2, 8, 0, 7, 45.0 / 7},
+        {"changed to 4", &t1, Change, 4, 6, 0, 9, 5},
         {"deleted: each warehouse as before", &t1, Delete, 0, 10, 0, 5, 9},
         {"5 into the row without cost bring the branch's cost", &t2, Save, 5, 15, 3, 0, 9},
         {"voided: each warehouse as before", &t2, Void, 0, 10, 0, 5, 9},
