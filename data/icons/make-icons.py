@@ -488,7 +488,7 @@ ALIASES = {
     '1474K': 'orderedit', '1605K': 'Calendar', '1606K': 'SearchOrder', '1607K': 'SearchOrder', '1608K': 'SearchOrder',
     '1611K': 'Apply',
     '1871K': 'AddNew', '1872K': 'HT', '1873K': 'Card', '1199K': 'Card', '1303K': 'GZ', '1355K': 'PayOut', '1357K': 'Web',
-    '1083K': 'SALE', '1084K': 'StockOut', '1086K': 'Undo', '1089K': 'Scrap', '1243K': 'Corp',
+    '1083K': 'SALE', '1084K': 'StockOut', '1086K': 'Undo', '1089K': 'Scrap', '1243K': 'Corp', '1080K': 'Undo',
 }
 
 

@@ -200,7 +200,10 @@ bool GenerateRelOrder(const clsOrder &source, int targetType, QList<BillLine> li
     bill->Code = mdlSystem::GetOrderCode(newType, info.PreCode, info.Format, dateText, error);
     if (bill->Code.isEmpty() || !SaveNewOrder(*bill, error))
         return false;
-    const bool withType = kind == 'A' || kind == 'B' || kind == 'D';
+    // Every line names its source bill and type, as a line taken from the source by hand does: a return names
+    // them too, so that its delivery's or receipt's executed quantities count it, and give it back when the
+    // return is deleted or voided.
+    const bool withType = kind == 'A' || kind == 'B' || kind == 'C' || kind == 'D';
     for (BillLine &l : lines) {
         l.ID = -1;
         l.RelBillCode = source.Code;

@@ -477,4 +477,160 @@ void scenarioTransferMovesValue(BillEnv &env)
     }
 }
 
+void scenarioGeneratedReturnsCountOnTheirSource(BillEnv &env)
+{
+    addOrderListRow(42, QStringLiteral("销售退货单"), QStringLiteral("XT"), QStringLiteral("yyyymmdd"), 1);
+    addOrderListRow(33, QStringLiteral("采购退货单"), QStringLiteral("CT"), QStringLiteral("yyyymmdd"), -1);
+    env.addGoods(QStringLiteral("G1"), 5);
+    env.addGoods(QStringLiteral("G2"), 5);
+    const QString main = QStringLiteral("总仓");
+    mdlJxc::BillError e;
+    clsOrder receipt = storeBill(31, QStringLiteral("SH-1"), main, QString(), 1);
+    QList<mdlJxc::BillLine> rl{storeLine(QStringLiteral("G1"), 10, 5), storeLine(QStringLiteral("G2"), 10, 5)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(receipt, rl, true, &e)) << e.text.toStdString();
+    clsOrder delivery = storeBill(41, QStringLiteral("XS-1"), QString(), main, -1);
+    QList<mdlJxc::BillLine> dl{storeLine(QStringLiteral("G1"), 4, 9), storeLine(QStringLiteral("G2"), 4, 9)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(delivery, dl, true, &e)) << e.text.toStdString();
+
+    // What the source shows of its returns: per goods what is left to return (the picker's rule), whether it
+    // is used up, the returned money, and what the return's lines name as their source.
+    const auto state = [&](const clsOrder &source, const QString &returnCode) {
+        QStringList s = env.rows(
+            QStringLiteral("Select CLCode, Amount - AmountExec From JXC_IOCKCJB Where BillCode = ? "
+                           "Order By CLCode"),
+            {source.Code});
+        s << env.rows(QStringLiteral("Select FlagF, YTMoney From JXC_IOCK Where Code = ?"), {source.Code});
+        s << env.rows(QStringLiteral("Select CLCode, RelBillCode, RelOrderType From JXC_IOCKCJB Where BillCode = ? "
+                                     "Order By CLCode"),
+                      {returnCode});
+        return s;
+    };
+    struct Kind {
+        const char *what;
+        clsOrder *source;
+        int type;
+        const char *handCode;
+    } kinds[] = {{"sales return over a delivery", &delivery, 42, "XT-H"},
+                 {"purchase return over a receipt", &receipt, 33, "CT-H"}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.what);
+        const clsOrder &source = *k.source;
+        const QString hand = QString::fromLatin1(k.handCode);
+        const auto returnLines = [&] {
+            return QList<mdlJxc::BillLine>{storeLine(QStringLiteral("G1"), 1, 9, source.Code, source.OrderType()),
+                                           storeLine(QStringLiteral("G2"), 4, 9, source.Code, source.OrderType())};
+        };
+        const QStringList untouched = state(source, hand);
+        // A return taken from the source by hand: its lines name the source and its type.
+        clsOrder byHand = k.type == 42 ? storeBill(42, hand, main, QString(), 1)
+                                       : storeBill(33, hand, QString(), main, -1);
+        QList<mdlJxc::BillLine> hl = returnLines();
+        ASSERT_TRUE(mdlJxc::SaveGoodsBill(byHand, hl, true, &e)) << e.text.toStdString();
+        QStringList expected = state(source, hand);
+        ASSERT_NE(expected, untouched);
+        ASSERT_TRUE(mdlJxc::DelOrder(byHand, &e)) << e.text.toStdString();
+        ASSERT_EQ(state(source, hand), untouched);
+
+        // The same return generated from the source leaves it the same, and its void, its delete and the
+        // delete of one stored before its lines named the source's type give it all back.
+        enum Undo { Void, Delete, DeleteUntyped };
+        for (const Undo undo : {Void, Delete, DeleteUntyped}) {
+            SCOPED_TRACE(undo == Void ? "void" : undo == Delete ? "delete" : "delete of an untyped one");
+            QList<mdlJxc::BillLine> gl = returnLines();
+            for (mdlJxc::BillLine &l : gl) {
+                l.RelBillCode.clear();
+                l.RelOrderType = 0;
+            }
+            mdlJxc::GeneratedBill g;
+            e = {};
+            ASSERT_TRUE(mdlJxc::GenerateRelOrder(source, k.type, gl, QStringLiteral("2024-06-04"), g, &e, {}))
+                << e.text.toStdString();
+            ASSERT_TRUE(g.bill);
+            const QString code = g.bill->Code;
+            EXPECT_EQ(state(source, code), expected);
+            clsOrder made = *g.bill;
+            if (undo == DeleteUntyped) {
+                ASSERT_TRUE(
+                    env.exec(QStringLiteral("Update JXC_IOCKCJB Set RelOrderType = 0 Where BillCode = ?"), {code}));
+            }
+            e = {};
+            ASSERT_TRUE(undo == Void ? mdlJxc::CancelOrder(made, &e) : mdlJxc::DelOrder(made, &e))
+                << e.text.toStdString();
+            // A voided return keeps its lines; the source no longer counts them.
+            EXPECT_EQ(state(source, code).mid(0, untouched.size()), untouched);
+        }
+    }
+}
+
+void scenarioTransferFromARowWithoutCost(BillEnv &env)
+{
+    env.addGoods(QStringLiteral("G1"), 7);
+    const QString a = QStringLiteral("总仓"), b = QStringLiteral("分仓");
+    mdlJxc::BillError e;
+    // 10 in the main warehouse that came in at no cost, 5 in the branch at 9: a value of 45.
+    clsOrder inA = storeBill(35, QStringLiteral("QR-1"), a, QString(), 1);
+    QList<mdlJxc::BillLine> la{storeLine(QStringLiteral("G1"), 10, 0)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(inA, la, true, &e)) << e.text.toStdString();
+    clsOrder inB = storeBill(35, QStringLiteral("QR-2"), b, QString(), 1);
+    QList<mdlJxc::BillLine> lb{storeLine(QStringLiteral("G1"), 5, 9)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(inB, lb, true, &e)) << e.text.toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_CKCJB Set CostPrice = 0 Where CKName = ?"), {a}));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_CKCJB Set CostPrice = 9 Where CKName = ?"), {b}));
+
+    const auto row = [&](const QString &w) {
+        auto rs = env.db()->OpenRsParams(
+            QStringLiteral("Select Amount, CostPrice From JXC_CKCJB Where CKName = ? And CLCode = 'G1'"), {w});
+        std::pair<double, double> r{-1, -1};
+        if (rs && !rs->IsEOF())
+            r = {rs->Fields(0).Value().toDouble(), rs->Fields(1).Value().toDouble()};
+        return r;
+    };
+    // Each line comes with the goods' own cost of 7, which no warehouse holds the goods at.
+    clsOrder t1 = storeBill(57, QStringLiteral("DB-1"), b, a, 0);
+    clsOrder t2 = storeBill(57, QStringLiteral("DB-2"), a, b, 0);
+    enum Do { Save, Change, Void, Delete };
+    struct Step {
+        const char *what;
+        clsOrder *bill;
+        Do act;
+        double amount;
+        double aAmount, aCost, bAmount, bCost;
+    } steps[] = {
+        {"5 from the row without cost go at none", &t1, Save, 5, 5, 0, 10, 4.5},
+        {"changed to 4", &t1, Change, 4, 6, 0, 9, 5},
+        {"deleted: each warehouse as before", &t1, Delete, 0, 10, 0, 5, 9},
+        {"5 into the row without cost bring the branch's cost", &t2, Save, 5, 15, 3, 0, 9},
+        {"voided: each warehouse as before", &t2, Void, 0, 10, 0, 5, 9},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        QList<mdlJxc::BillLine> l{storeLine(QStringLiteral("G1"), s.amount, 7)};
+        l.first().CostPrice = 7;
+        e = {};
+        bool ok = false;
+        switch (s.act) {
+        case Save:
+            ok = mdlJxc::SaveGoodsBill(*s.bill, l, true, &e);
+            break;
+        case Change:
+            ok = mdlJxc::SaveGoodsBill(*s.bill, l, false, &e);
+            break;
+        case Void:
+            ok = mdlJxc::CancelOrder(*s.bill, &e);
+            break;
+        case Delete:
+            ok = mdlJxc::DelOrder(*s.bill, &e);
+            break;
+        }
+        ASSERT_TRUE(ok) << e.text.toStdString();
+        const auto ra = row(a), rb = row(b);
+        EXPECT_DOUBLE_EQ(ra.first, s.aAmount);
+        EXPECT_NEAR(ra.second, s.aCost, 1e-9);
+        EXPECT_DOUBLE_EQ(rb.first, s.bAmount);
+        EXPECT_NEAR(rb.second, s.bCost, 1e-9);
+        EXPECT_GE(ra.second, 0);
+        EXPECT_NEAR(ra.first * ra.second + rb.first * rb.second, 45, 1e-9);
+    }
+}
+
 } // namespace lwtest

@@ -24,5 +24,12 @@ void scenarioReturnsHoldToTheirSources(BillEnv &env);
 // it held and what came, and the value summed over the warehouses stays the same through a new transfer,
 // its change, its void and its delete.
 void scenarioTransferMovesValue(BillEnv &env);
+// A transfer out of a stock row that keeps no cost moves no value: the issuing row keeps no cost instead of
+// a negative one, the receiving row's cost is diluted, the summed value stays through change, delete, void.
+void scenarioTransferFromARowWithoutCost(BillEnv &env);
+// A return generated from a delivery or receipt leaves it as the same return taken from it by hand: its
+// lines name the source and its type, the source's executed quantities, used-up flag and returned money
+// count it, and its void or delete gives them back, also for one stored with lines that name no type.
+void scenarioGeneratedReturnsCountOnTheirSource(BillEnv &env);
 
 } // namespace lwtest

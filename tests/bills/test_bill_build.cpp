@@ -100,8 +100,8 @@ TEST_F(BuildBills, EachKindWithItsHeaderLinesLinksAndWindow)
     } cases[] = {
         {&so, 6, 'A', "6|生产订单|SO1|||1|tester|tester|源单[SO1在2024-05-05]产生", "SO1|2||0", true, true, false},
         {&po, 31, 'B', "31|采购收货单|PO1|||1|tester|tester|源单[PO1在2024-05-05]产生", "PO1|1||1", true, true, false},
-        {&rc, 33, 'C', "33|采购退货单|RC1||总仓|-1|tester|经手人|源单[2024-05-05]产生", "RC1|0|总仓|-1", false, true, false},
-        {&xs, 42, 'C', "42|销售退货单|XS1|门店||1|tester|经手人|源单[2024-05-05]产生", "XS1|0|门店|1", false, true, false},
+        {&rc, 33, 'C', "33|采购退货单|RC1||总仓|-1|tester|经手人|源单[2024-05-05]产生", "RC1|31|总仓|-1", false, true, false},
+        {&xs, 42, 'C', "42|销售退货单|XS1|门店||1|tester|经手人|源单[2024-05-05]产生", "XS1|41|门店|1", false, true, false},
         {&rc, 51, 'D', "51|领料出库单|RC1||总仓|-1|tester|经手人|直拨领用单由采购入库单[RC1]产生", "RC1|31|总仓|-1", false, false, false},
         {&prod, 51, 'D', "51|领料出库单|SC1||车间仓|-1|tester|经手人|直拨领用单由采购入库单[SC1]产生", "SC1|6|车间仓|-1", true, true, true},
         {&prod, 1, 'E', "1|采购订单|SC1||车间仓|1|tester|tester|生产订单[SC1]采购订单", "SC1|0||0", true, true, true},

@@ -239,11 +239,25 @@ TEST(BillLinesReturns, AReturnNeverTakesBackMoreThanItsSourceMovedOnAFile)
     lwtest::scenarioReturnsHoldToTheirSources(env);
 }
 
+TEST(BillLinesReturns, AGeneratedReturnCountsOnItsSourceOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioGeneratedReturnsCountOnTheirSource(env);
+}
+
 TEST(BillLinesTransfers, ATransferMovesValueWithItsGoodsOnAFile)
 {
     BillEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioTransferMovesValue(env);
+}
+
+TEST(BillLinesTransfers, ATransferFromARowWithoutCostMovesNoValueOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTransferFromARowWithoutCost(env);
 }
 
 TEST(BillLinesEndToEnd, OrderReceiptEditVoidDeleteOnAFile)

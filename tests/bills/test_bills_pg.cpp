@@ -42,11 +42,25 @@ TEST(BillsPg, AReturnNeverTakesBackMoreThanItsSourceMoved)
     lwtest::scenarioReturnsHoldToTheirSources(env);
 }
 
+TEST(BillsPg, AGeneratedReturnCountsOnItsSource)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioGeneratedReturnsCountOnTheirSource(env);
+}
+
 TEST(BillsPg, ATransferMovesValueWithItsGoods)
 {
     BillEnv env(BillEnv::Engine::Postgres);
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioTransferMovesValue(env);
+}
+
+TEST(BillsPg, ATransferFromARowWithoutCostMovesNoValue)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTransferFromARowWithoutCost(env);
 }
 
 TEST(BillsPg, ApprovalHistory)

@@ -72,6 +72,7 @@ TEST(PanelRows, TheSalesBillsLossesAndSuppliersAreReachedFromBothPages)
         {1083, mdlNav::NavFamily::NewBill, 2, "销售订单"},
         {1084, mdlNav::NavFamily::NewBill, 41, "销售出库单"},
         {1086, mdlNav::NavFamily::NewBill, 42, "销售退货单"},
+        {1080, mdlNav::NavFamily::NewBill, 33, "采购退货单"},
         {1089, mdlNav::NavFamily::NewBill, 44, "报损单"},
         {1243, mdlNav::NavFamily::RecordList, 1, ""},
     };

@@ -32,8 +32,8 @@
 namespace {
 
 // The function entries page 18 (物品管理) ships with.
-constexpr int kPage18Entries = 36;
-constexpr int kPage16Entries = 15;
+constexpr int kPage18Entries = 37;
+constexpr int kPage16Entries = 16;
 
 // A copy of the generated configuration database opened as gDbSys for one test.
 class PanelsCfg {
