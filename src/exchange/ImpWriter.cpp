@@ -3,6 +3,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlString.h"
 #include "fields/mdlRptFieldKind.h"
+#include "goods/GoodsStore.h"
 #include "lists/mdlSystemColumnLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -666,12 +667,25 @@ QString iwCardRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &sha
         .arg(grid->textMatrix(0, cell.col), cell.text, breach->rule);
 }
 
-// Cards go into a real category: the group the dialog files new cards in may not be the category tree's
-// root (CardCategoryProblem, as the card form's save checks it). Empty when the run may go on.
+bool iwGoodsTable(const QString &table)
+{
+    return table.compare(QLatin1String("Pub_CJB"), Qt::CaseInsensitive) == 0;
+}
+
+// Cards go into a real category and goods into a group of the goods tree: the group the dialog files new
+// records in may not be the tree's root (CardCategoryProblem, as the card form's save checks it;
+// GoodsGroupRefusal, as 增加 in the goods window checks it). Empty when the run may go on.
 QString iwCategoryRefusal(Quarrydb11 &db, const ImportTarget &target, const ImportOptions &options)
 {
-    if (options.merge || options.autoGroup || options.treeMode
-        || target.table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0)
+    if (options.merge || options.autoGroup || options.treeMode)
+        return QString();
+    if (iwGoodsTable(target.table)) {
+        const QString refused = lwgoods::GoodsGroupRefusal(db, target.groupId);
+        if (refused.isEmpty())
+            return refused;
+        return refused + QStringLiteral("\r请在“请选择导入组”中选定一个商品分类后再导入，没有导入任何商品。");
+    }
+    if (target.table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0)
         return QString();
     bool failed = false;
     const QString problem = lweditor::CardCategoryProblem(db, target.groupId, &failed);

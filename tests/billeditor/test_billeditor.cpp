@@ -229,7 +229,6 @@ TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
         {"zero payment", 71, false, {}, "付款金额不能为零！", lw::vbExclamation},
         {"zero receipt", 81, false, {}, "收款金额不能为零！", lw::vbExclamation},
         {"no quantity", 31, false, edLine("G1", "0", "5"), "商品[G1]数量为0,请输入数量或者删除！", lw::vbExclamation},
-        {"letters as quantity", 31, false, edLine("G1", "abc", "5"), "商品[G1]数量为0,请输入数量或者删除！", lw::vbExclamation},
         {"letters as payment", 71, false, {{QStringLiteral("BCSFMoney"), QStringLiteral("5")}}, "【付款金额】必须输入数字！", lw::vbExclamation},
         {"line without code", 31, false, {{QStringLiteral("CLName"), QStringLiteral("无编码")}, {QStringLiteral("Amount"), QStringLiteral("1")}},
          "第1行商品编号为空，无法保存！", lw::vbExclamation},

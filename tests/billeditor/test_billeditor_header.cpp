@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QMenu>
+#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -898,4 +899,71 @@ TEST(BillEditorHeader, EnterInAPartnerFieldMovesTheFocusOn)
     EXPECT_TRUE(after && after != before && !vendor->mCtrl()->isAncestorOf(after));
     d->SetChanged(false);
     d->hide();
+}
+
+// A new purchase order with only its header typed asks before it closes, as one with lines does: a remark typed
+// into its multi-line box, a supplier typed into its drop-down; 否 closes it, 是 keeps it open. A bill with
+// nothing typed closes without a word. The window's close box, its 关闭 and a user switch all close it so.
+TEST(BillHeader, ABillWithOnlyItsHeaderTypedAsksBeforeClosing)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const struct {
+        const char *name;
+        const char *field; // empty: nothing typed
+        const char *typed;
+    } cases[] = {
+        {"a remark typed", "Remark", "周五前送到仓库"},
+        {"a supplier typed into its drop-down", "Vender", "新供应商"},
+        {"nothing typed", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int answer : {lw::vbYes, lw::vbNo}) {
+            auto d = env.open(1);
+            ASSERT_TRUE(d);
+            d->resize(900, 600);
+            d->show();
+            QApplication::processEvents();
+            const bool typed = *c.field != 0;
+            if (typed) {
+                lwfields::ControlItem *item = d->CtrlItems()->GetItem(QString::fromLatin1(c.field));
+                ASSERT_TRUE(item && item->mCtrl());
+                QWidget *box = item->mCtrl();
+                if (auto *combo = qobject_cast<QComboBox *>(box)) {
+                    ASSERT_TRUE(combo->isEditable());
+                    box = combo->lineEdit();
+                }
+                box->setFocus();
+                // As a Chinese input method hands its text over.
+                QInputMethodEvent ime;
+                ime.setCommitString(QString::fromUtf8(c.typed));
+                QApplication::sendEvent(box, &ime);
+                ASSERT_EQ(item->Text(), QString::fromUtf8(c.typed));
+            }
+            EXPECT_EQ(d->IsChanged(), typed);
+            lw::ScriptedMsgBox msg;
+            if (typed)
+                msg.answer(answer);
+            // 是 saves the bill, which without lines is refused: it stays open with what was typed.
+            if (typed && answer == lw::vbYes)
+                msg.answer(lw::vbOK);
+            const bool closed = d->close();
+            if (typed) {
+                ASSERT_GE(msg.count(), 1);
+                EXPECT_EQ(msg.calls().at(0).text, QStringLiteral("单据已经改变，是否保存当前单据?"));
+                if (answer == lw::vbYes) {
+                    EXPECT_EQ(d->CtrlItems()->GetItem(QString::fromLatin1(c.field))->Text(),
+                              QString::fromUtf8(c.typed));
+                }
+            } else {
+                EXPECT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+            }
+            EXPECT_EQ(closed, !typed || answer == lw::vbNo);
+            d->SetChanged(false);
+            d->close();
+            if (!typed)
+                break;
+        }
+    }
 }

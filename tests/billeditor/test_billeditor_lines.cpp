@@ -735,3 +735,56 @@ TEST(BillLines, TheDeleteQuestionNamesTheLinesGoods)
         d->SetChanged(false);
     }
 }
+
+// A line's number that reaches the line when the edit lands without the cell check having read it (the grid's
+// after-edit alone) is read as the cell check reads it: a text that is no number as typed is refused naming
+// the line, the column and the text, the line keeps its figure and the cell shows it again; full-width digits
+// are digits.
+TEST(BillLines, ANumberLandingWithoutTheCellCheckIsReadAsTyped)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    lwtest::bedAddLine(*d,
+                       {{QStringLiteral("CLCode"), QStringLiteral("G1")},
+                        {QStringLiteral("Amount"), QStringLiteral("2")},
+                        {QStringLiteral("OriginPrice"), QStringLiteral("10")}});
+    lw::ui::FlexGrid &g = *d->grdPage();
+    const int r = g.fixedRows();
+    const struct {
+        const char *name;
+        const char *key;
+        const char *typed;
+        const char *refusal; // empty: taken
+        const char *cell; // the cell afterwards
+        double amount, price;
+    } cases[] = {
+        {"a unit after the quantity", "Amount", "3kg", "第1行的【数量】输入的“3kg”不是数字", "2", 2, 10},
+        {"a fraction", "Amount", "1/0", "第1行的【数量】输入的“1/0”不是数字", "2", 2, 10},
+        {"letters for a price", "OriginPrice", "abc", "“abc”不是数字", "10", 2, 10},
+        {"full-width digits", "Amount", "１２", "", "12", 12, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int col = g.colIndex(QString::fromLatin1(c.key));
+        ASSERT_GE(col, 0);
+        lw::ScriptedMsgBox msg;
+        if (*c.refusal)
+            msg.answer(lw::vbOK);
+        g.setTextMatrix(r, col, QString::fromUtf8(c.typed));
+        emit g.afterEdit(r, col);
+        if (*c.refusal) {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.refusal))) << msg.last().text.toStdString();
+        } else {
+            EXPECT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(g.textMatrix(r, col), QString::fromUtf8(c.cell));
+        const auto line = g.rowData(r).object<clsMtl>();
+        ASSERT_TRUE(line);
+        EXPECT_DOUBLE_EQ(line->Amount(), c.amount);
+        EXPECT_DOUBLE_EQ(line->OriginPrice(), c.price);
+    }
+    d->SetChanged(false);
+}

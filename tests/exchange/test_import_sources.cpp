@@ -1216,6 +1216,59 @@ TEST(ImportSources, CardsAreImportedIntoARealCategoryOnly)
     }
 }
 
+// Goods imported from the goods window go into the group the dialog files them in, by the rule of 增加 there:
+// the root 所有 of the goods tree and no group at all are refused before anything is written, naming the rule,
+// from a CSV and from a workbook alike; with a group they go in under it.
+TEST(ImportSources, GoodsAreImportedIntoAGroupOfTheTreeOnly)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString csv = dir.file(QStringLiteral("goods.csv"));
+    const QString book = dir.file(QStringLiteral("goods.xlsx"));
+    ASSERT_TRUE(
+        makeCsv(csv, R"([["商品编号","商品名称","单位"],["GI-1","导入商品甲","个"],["GI-2","导入商品乙","箱"]])"))
+        << "python3 is needed";
+    ASSERT_TRUE(makeXlsx(book, R"([{"name":"商品","rows":[["商品编号","商品名称","单位"],["GI-1","导入商品甲","个"],
+        ["GI-2","导入商品乙","箱"]]}])"));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int root = env.value(QStringLiteral("Select ID From Pub_CJGroup Where ParentID=0")).toInt();
+    const int office = env.value(QStringLiteral("Select ID From Pub_CJGroup Where Name='办公用品'")).toInt();
+    ASSERT_GT(root, 0);
+    ASSERT_GT(office, 0);
+    const QString before = env.value(QStringLiteral("Select Count(*) From Pub_CJB"));
+    struct Case {
+        const char *what;
+        int group;
+        const char *message;
+        bool written; // both items, under the group
+    } cases[] = {
+        {"the root", root, "【所有】是商品分类树的根，包含全部分类，不是商品分类", false},
+        {"no group", 0, "还没有选定商品分类", false},
+        {"a group", office, "已成功导入2条记录", true},
+    };
+    for (const Case &c : cases) {
+        for (const QString &file : {csv, book}) {
+            SCOPED_TRACE(std::string(c.what) + " " + file.toStdString());
+            dlgImpData dlg;
+            lw::ui::FlexGrid target;
+            lw::ScriptedMsgBox msg;
+            openForList(dlg, target, c.group, 4, QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), file);
+            ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+            msg.answer(lw::vbOK);
+            dlg.ProcImpData();
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+            const QString stored = c.written ? QString::number(office) + u',' + QString::number(office) : QString();
+            EXPECT_EQ(env.query(QStringLiteral("Select GroupID From Pub_CJB Where Code Like 'GI-%' Order By Code"))
+                          .join(u','),
+                      stored);
+            EXPECT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB Where Code Like 'GI-%'")));
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_CJB")), before);
+        }
+    }
+}
+
 // A database file of asset cards (the program's own export, or an Access file) is held to the same card
 // rules: a card outside them is named with its row, code, field and rule, and nothing of the file is
 // written (its records are linked to the cards by id); a file of sound cards goes in, also one whose card

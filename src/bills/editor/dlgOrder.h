@@ -516,6 +516,7 @@ private:
     void showState();
     void showFinishState();
     void onFieldEvent(lwfields::FieldEvent &event);
+    void watchHeaderTyping();
     void onGridEdited(int row, int col);
     void startNewBill();
     bool hasStoredBill() const;

@@ -30,6 +30,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <cmath>
 
@@ -108,12 +109,34 @@ void dlgOrder::InitDynamicControl()
     mCtrlItems->SetForm(this, m_frameLine);
     mCtrlItems->SetRemarkTextBox(this, 3);
     mdlControl::InitControls(mCtrlItems.get(), rs.get(), QStringLiteral("单据类型 %1").arg(mlngID));
+    watchHeaderTyping();
     // The frame takes the size of what was built, so the scroll area shows all of it.
     QRect bounds;
     for (QObject *o : m_frameLine->children())
         if (auto *w = qobject_cast<QWidget *>(o))
             bounds |= w->geometry();
     m_frameLine->resize(bounds.right() + 8, bounds.bottom() + 8);
+}
+
+void dlgOrder::watchHeaderTyping()
+{
+    // Typing into a multi-line box (备注) raises no field event, yet it changes the bill as any other header
+    // field does: without it a bill holding only a typed remark closed without the save question and lost the
+    // text. The boxes of the window are kept over a rebuilt header, so each is watched once.
+    const auto changed = [this] {
+        if (mbLoaded)
+            mbChanged = true;
+    };
+    const char *watched = "lwBillTypingWatched";
+    for (int i = 1; mCtrlItems && i <= mCtrlItems->Count(); ++i) {
+        lwfields::ControlItem *item = mCtrlItems->Item(i);
+        if (!item || !item->mCtrl() || item->mCtrl()->property(watched).toBool())
+            continue;
+        if (QPlainTextEdit *box = item->txtBoxMul()) {
+            box->setProperty(watched, true);
+            connect(box, &QPlainTextEdit::textChanged, this, changed);
+        }
+    }
 }
 
 void dlgOrder::onFieldEvent(lwfields::FieldEvent &e)

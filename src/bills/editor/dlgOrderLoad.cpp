@@ -10,6 +10,7 @@
 
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
+#include "bills/lines/LineRules.h"
 #include "bills/mdlJxcGuards.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountParm.h"
@@ -170,8 +171,38 @@ void dlgOrder::UpdateAllMtl(int row, const QString &key)
             }
             const int col = g.colIndex(key);
             const QString text = col < 0 ? QString() : g.textMatrix(row, col).trimmed();
-            const double number = lwconv::leadingNumber(text);
             const QString k = key.toLower();
+            // The number cells read as the cell check reads them (full-width digits as digits); a text that is no
+            // number as typed ("3kg", "1/0", "abc") is refused naming it, and the cell shows again what the line
+            // holds, instead of the line taking the number the text begins with (0 for "abc").
+            static const QStringList numberKeys = {
+                QStringLiteral("amount"),      QStringLiteral("price"),    QStringLiteral("cjprice"),
+                QStringLiteral("originprice"), QStringLiteral("agio"),     QStringLiteral("cess"),
+                QStringLiteral("sump"),        QStringLiteral("pdamount"), QStringLiteral("qmamount")};
+            double number = 0;
+            if (numberKeys.contains(k)) {
+                const std::optional<double> read = mdlBillLines::CellNumber(text);
+                if (!read) {
+                    const double held = k == QLatin1String("amount") ? line->Amount()
+                        : k == QLatin1String("price")                ? line->Price()
+                        : k == QLatin1String("cjprice")              ? line->CJPrice()
+                        : k == QLatin1String("originprice")          ? line->OriginPrice()
+                        : k == QLatin1String("agio")                 ? line->Agio()
+                        : k == QLatin1String("cess")                 ? line->Cess
+                        : k == QLatin1String("sump")                 ? line->SumP()
+                        : k == QLatin1String("pdamount")             ? line->PDAmount
+                                                                     : line->QMAmount;
+                    g.setTextMatrix(row, col, held == 0 ? QStringLiteral("0") : QString::number(held, 'g', 15));
+                    const QString caption = g.fixedRows() > 0 && !g.textMatrix(0, col).trimmed().isEmpty()
+                        ? g.textMatrix(0, col).trimmed()
+                        : key;
+                    lw::MsgBox(QStringLiteral("第%1行的").arg(row - g.fixedRows() + 1)
+                                   + mdlBillLines::NotNumberMessage(caption, text),
+                               lw::vbExclamation);
+                    return;
+                }
+                number = *read;
+            }
             if (k == QLatin1String("clcode") || k == QLatin1String("code"))
                 line->Code = text;
             else if (k == QLatin1String("clname") || k == QLatin1String("name"))
