@@ -3,6 +3,7 @@
 #include "exchange/WorkbookCodec.h"
 #include "lists/mdlSystemColumnLists.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/SqliteEngine.h"
 #include "platform/office/MdbReader.h"
 #include "platform/office/XlsFormulaCache.h"
 #include "platform/office/XlsReader.h"
@@ -29,12 +30,6 @@ bool ipFail(QString *error, const QString &why)
     if (error)
         *error = why;
     return false;
-}
-
-bool ipIsSqlite(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
 QString ipCellText(const QVariant &v)
@@ -109,6 +104,10 @@ private:
 
 int DetectSourceKind(const QString &path, int chosen)
 {
+    // A set this program has open (the account file itself) is read through SQLite only: its header is
+    // not read here (see lwdb::isOpenDatabaseFile).
+    if (lwdb::isOpenDatabaseFile(path))
+        return kSourceDatabase;
     QFile f(path);
     QByteArray head;
     if (f.open(QIODevice::ReadOnly))
@@ -272,7 +271,7 @@ bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString 
             }
         }
     } else if (kind == kSourceDatabase) {
-        if (ipIsSqlite(path)) {
+        if (lwdb::isSqliteFile(path)) {
             Quarrydb11 db;
             db.SetDbType(0);
             db.SetDataSource(path);
@@ -409,7 +408,7 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
     // A database file: a SQLite file of ours, or an Access file.
     if (part.isEmpty())
         return ipFail(error, QStringLiteral("请选择要导入的表"));
-    if (ipIsSqlite(path)) {
+    if (lwdb::isSqliteFile(path)) {
         Quarrydb11 db;
         db.SetDbType(0);
         db.SetDataSource(path);

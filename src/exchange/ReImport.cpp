@@ -3,13 +3,13 @@
 #include "core/SystemConv.h"
 #include "exchange/ImpWriter.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/SqliteEngine.h"
 #include "platform/office/MdbReader.h"
 #include "records/browser/RecordListSql.h"
 #include "records/editor/CardRules.h"
 #include "workflow/WageRules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
@@ -21,12 +21,6 @@ namespace lwexchange {
 namespace {
 
 Q_LOGGING_CATEGORY(lcReImport, "lw.exchange")
-
-bool riIsSqlite(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
-}
 
 // The codes and names a table holds, without regard to letter case (with those the run adds).
 struct RiTaken {
@@ -168,7 +162,7 @@ bool ReadSourceTables(const QString &path, const QStringList &tables, QHash<QStr
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("文件不存在【%1】").arg(QDir::toNativeSeparators(path)));
     out->clear();
-    if (riIsSqlite(path)) {
+    if (lwdb::isSqliteFile(path)) {
         Quarrydb11 src;
         src.SetDbType(0);
         src.SetDataSource(path);

@@ -3,6 +3,7 @@
 #include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteEngine.h"
 #include "platform/os/FileSave.h"
 
 #include <QDateTime>
@@ -99,7 +100,8 @@ ManagerFileState CheckManagerFile(const QString &path)
         return mngFileState(ManagerFileState::Foreign, QStringLiteral("是一个文件夹"));
     if (info.size() == 0)
         return mngFileState(ManagerFileState::Empty, QStringLiteral("是空文件"));
-    {
+    // The list open now is a database: its header is not read outside SQLite (lwdb::isOpenDatabaseFile).
+    if (!lwdb::isOpenDatabaseFile(path)) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return mngFileState(ManagerFileState::Damaged, QStringLiteral("无法读取"));

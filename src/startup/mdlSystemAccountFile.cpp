@@ -2,6 +2,7 @@
 
 #include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/SqliteEngine.h"
 #include "platform/os/FileSave.h"
 #include "startup/mdlSystemNewData.h"
 
@@ -42,6 +43,10 @@ AccountFileCheck acctFileCheckHead(const QString &path)
         return acctFileRefuse(path, DbError::Category::Connect, QStringLiteral("不存在"));
     if (info.size() == 0)
         return acctFileRefuse(path, DbError::Category::NotADatabase, QStringLiteral("是空文件"));
+    // The set open now (chosen again, or imported into itself) is a database; its header is not read
+    // outside SQLite, which would cost the program its locks on the file (lwdb::isOpenDatabaseFile).
+    if (lwdb::isOpenDatabaseFile(path))
+        return {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return acctFileRefuse(path, DbError::Category::Connect, QStringLiteral("无法读取"));

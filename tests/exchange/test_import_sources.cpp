@@ -32,6 +32,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -1347,4 +1349,82 @@ TEST(ImportSources, MergedValuesKeepTheCardRules)
     EXPECT_EQ(env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070001'")), before);
     EXPECT_EQ(env.firstRow(QStringLiteral("Select UseYears, BeginDate From EquipMent Where Code='ZC2018070002'")), before2);
     EXPECT_EQ(env.value(QStringLiteral("Select Cast(UseYears As Integer) From EquipMent Where Code='ZC2018080001'")), QStringLiteral("8"));
+}
+
+namespace {
+
+// What another program (the sqlite3 shell, a backup tool) reads from the account file: the first column
+// of the query through a connection of its own, opened and closed as such a program does. Closing it
+// folds the WAL into the file and deletes it when no other process seems to have the file open.
+QString readByAnotherProgram(const QString &file, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sqlite3, sys\n"
+                            "c = sqlite3.connect(sys.argv[1])\n"
+                            "print(c.execute(sys.argv[2]).fetchone()[0])\n"
+                            "c.close()\n"),
+             file, sql});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// The open account set chosen as the source of an import (by its own name or by a link to it) is read
+// without the program giving up its hold on the file: another program reading the file meanwhile must
+// not take it for unused and delete the WAL, and what the program writes afterwards must be what the
+// file holds.
+TEST(ImportSources, TheOpenSetReadAsASourceKeepsItsHoldOnTheFile)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    const QString account = env.accountPath();
+    ASSERT_EQ(env.value(QStringLiteral("PRAGMA journal_mode")).toLower(), QStringLiteral("wal"));
+    const QString link = env.path(QStringLiteral("link.db"));
+    ASSERT_TRUE(QFile::link(account, link));
+    const QString group = env.value(QStringLiteral("Select Min(ID) From Equip_Group"));
+
+    const auto loadInDialog = [&](const QString &source) {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group.toInt(), 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"),
+                    source);
+        EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_GT(dlg.cmbSheet->findData(QStringLiteral("EquipMent")), -1);
+    };
+    const auto readForReImport = [&](const QString &source) {
+        QHash<QString, lwexchange::SourceTable> tables;
+        QString why;
+        EXPECT_TRUE(lwexchange::ReadSourceTables(source, {QStringLiteral("EquipMent")}, &tables, &why))
+            << why.toStdString();
+        EXPECT_GT(tables.value(QStringLiteral("EquipMent")).rows.size(), 0);
+    };
+    struct Case {
+        const char *what;
+        std::function<void(const QString &)> read;
+        QString source;
+    } cases[] = {
+        {"the import dialog loads the set", loadInDialog, account},
+        {"the import dialog loads a link to the set", loadInDialog, link},
+        {"the data import command reads the set", readForReImport, account},
+        {"the data import command reads a link to the set", readForReImport, link},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.read(c.source);
+        const QString before = env.value(QStringLiteral("Select Count(*) From EquipMent"));
+        EXPECT_EQ(readByAnotherProgram(account, QStringLiteral("select count(*) from EquipMent")), before);
+        // The journal stays while the program has the set open.
+        EXPECT_TRUE(QFile::exists(account + QStringLiteral("-wal")));
+        const QString remark = QStringLiteral("hold-%1").arg(++n);
+        ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Remark=? Where ID=(Select Min(ID) From EquipMent)"),
+                             {remark}));
+        EXPECT_EQ(readByAnotherProgram(account, QStringLiteral("select Remark from EquipMent order by ID limit 1")),
+                  remark);
+    }
 }

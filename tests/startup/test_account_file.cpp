@@ -3,6 +3,8 @@
 #include "StartupEnv.h"
 
 #include "platform/db/Quarrydb11.h"
+#include "startup/mdlAccountSets.h"
+#include "startup/mdlManagerFile.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemDb.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -241,4 +244,67 @@ TEST(AccountFiles, AFullDatabaseIsNamedAndTheCopyIsNotCommittedShort)
     target.CloseDb();
     EXPECT_EQ(lwtest::StartupEnv::query(set, QStringLiteral("select count(*) from Pub_CJGroup")), groupsBefore);
     EXPECT_EQ(lwtest::StartupEnv::query(set, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+namespace {
+
+// The first column of the query as another program (the sqlite3 shell, a backup tool) reads it: through a
+// connection of its own, opened and closed as such a program does. Its close folds the WAL into the file
+// and deletes it when no other process seems to have the file open.
+QString acctTestReadByAnotherProgram(const QString &file, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sqlite3, sys\n"
+                            "c = sqlite3.connect(sys.argv[1])\n"
+                            "print(c.execute(sys.argv[2]).fetchone()[0])\n"
+                            "c.close()\n"),
+             file, sql});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// The set open now, checked again (chosen in the set wizard, or picked as a set to import), and the open
+// list of sets checked again are accepted without the program giving up its hold on the file: another
+// program reading the file meanwhile does not delete the WAL, and what the program writes afterwards is
+// what the file holds.
+TEST(AccountFiles, CheckingTheOpenSetKeepsTheProgramsHoldOnTheFile)
+{
+    struct Case {
+        const char *what;
+        const char *file; // the shipped file the open one is copied from
+        std::function<QString(const QString &path)> check; // empty: accepted
+    } cases[] = {
+        {"the set check", "kvtmp.sys",
+         [](const QString &p) {
+             const mdlSystem::AccountFileCheck c = mdlSystem::CheckAccountFile(p);
+             return c ? QString() : c.message;
+         }},
+        {"the check of a set to import", "kvtmp.sys", [](const QString &p) { return mdlAccountSets::CheckSetFile(p); }},
+        {"the check of the list of sets", "dbmng.sys",
+         [](const QString &p) {
+             const mdlSystem::ManagerFileState s = mdlSystem::CheckManagerFile(p);
+             return s.kind == mdlSystem::ManagerFileState::Sound ? QString() : s.problem;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwtest::StartupEnv env;
+        const QString set = env.copyData(QString::fromLatin1(c.file), QStringLiteral("work/open.sys"));
+        auto db = lwtest::StartupEnv::open(set);
+        ASSERT_TRUE(db && db->IsOpen());
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Create Table HoldCheck (V Text)")));
+        ASSERT_TRUE(QFile::exists(set + QStringLiteral("-wal")));
+        EXPECT_EQ(c.check(set), QString());
+        EXPECT_EQ(acctTestReadByAnotherProgram(set, QStringLiteral("select count(*) from HoldCheck")),
+                  QStringLiteral("0"));
+        EXPECT_TRUE(QFile::exists(set + QStringLiteral("-wal")));
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into HoldCheck (V) Values ('after')")));
+        EXPECT_EQ(acctTestReadByAnotherProgram(set, QStringLiteral("select max(V) from HoldCheck")),
+                  QStringLiteral("after"));
+    }
 }

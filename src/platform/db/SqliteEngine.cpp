@@ -11,8 +11,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <mutex>
 
 #include <sqlite3.h>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace lwdb {
 
@@ -47,7 +52,52 @@ DbError sqliteSpoiledError(const QString &sql)
     return DbError(DbError::Category::Other, QStringLiteral("事务中先前的写入已失败，须回滚后重做"), 0, sql);
 }
 
+// The identity of a file, the same under every name that reaches it (a link, another spelling of the
+// path); empty when the file cannot be looked at. Taken from its directory entry: the file is not opened.
+QString heldFileKey(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.toCaseFolded();
+#else
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QString::number(quint64(st.st_dev)) + QLatin1Char(':') + QString::number(quint64(st.st_ino));
+#endif
+}
+
+std::mutex &heldFilesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// One entry for each open connection (a file open twice is listed twice).
+QStringList &heldFiles()
+{
+    static QStringList files;
+    return files;
+}
+
 } // namespace
+
+bool isOpenDatabaseFile(const QString &path)
+{
+    const QString key = heldFileKey(path);
+    if (key.isEmpty())
+        return false;
+    const std::lock_guard<std::mutex> lock(heldFilesMutex());
+    return heldFiles().contains(key);
+}
+
+bool isSqliteFile(const QString &path)
+{
+    if (isOpenDatabaseFile(path))
+        return true;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
 
 SqliteEngine::SqliteEngine() = default;
 
@@ -269,6 +319,11 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
             *err = DbError(DbError::Category::Connect, QStringLiteral("无法注册 SQL 函数：%1").arg(fnError));
         return false;
     }
+    m_heldKey = heldFileKey(fi.absoluteFilePath());
+    if (!m_heldKey.isEmpty()) {
+        const std::lock_guard<std::mutex> lock(heldFilesMutex());
+        heldFiles().append(m_heldKey);
+    }
     return true;
 }
 
@@ -285,6 +340,11 @@ void SqliteEngine::close()
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+    }
+    if (!m_heldKey.isEmpty()) {
+        const std::lock_guard<std::mutex> lock(heldFilesMutex());
+        heldFiles().removeOne(m_heldKey);
+        m_heldKey.clear();
     }
 }
 

@@ -29,6 +29,17 @@ struct sqlite3_stmt;
 
 namespace lwdb {
 
+// Whether a connection of this program has the file open (under this name or another link to it).
+// Such a file must not be opened and closed outside SQLite while the connection lives: closing any
+// descriptor of a file drops every POSIX lock the process holds on it, and another program (the sqlite3
+// shell, a backup tool, a second copy of this one) then takes the file for unused, folds the WAL in and
+// deletes it while the connection still writes to it.
+bool isOpenDatabaseFile(const QString &path);
+
+// Whether the file is an SQLite database by its header. A file a connection of this program has open is
+// one without being read again (see isOpenDatabaseFile).
+bool isSqliteFile(const QString &path);
+
 class SqliteEngine : public Engine {
 public:
     SqliteEngine();
@@ -159,6 +170,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    QString m_heldKey; // the open file's identity while the connection lives (isOpenDatabaseFile)
     LruCache<sqlite3_stmt *> m_cache{kStatementCacheSize};
     LruCache<std::vector<int>> m_dateParams{kStatementCacheSize};  // statement text -> its date parameters
     QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
