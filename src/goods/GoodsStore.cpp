@@ -13,6 +13,7 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteEngine.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/os/FileSave.h"
 #include "users/mdlJxcLog.h"
@@ -780,6 +781,10 @@ QString CheckMtlFile(const QString &path, const QStringList &tables)
         return QStringLiteral("商品交换文件【%1】不存在！").arg(shown(path));
     if (info.size() == 0)
         return QStringLiteral("商品交换文件【%1】是空文件，无法使用！").arg(shown(path));
+    // The account set in use is no exchange file, and its header is not read outside SQLite: closing a
+    // descriptor of it would drop the program's locks on it (see lwdb::isOpenDatabaseFile).
+    if (lwdb::isOpenDatabaseFile(path))
+        return QStringLiteral("【%1】是正在使用的数据库文件，不是商品交换文件！").arg(shown(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("商品交换文件【%1】无法读取：%2").arg(shown(path), f.errorString());

@@ -103,17 +103,22 @@ TEST_F(GoodsMtlFile, BadFilesAreNamed)
     }
     const QString other = dir.filePath(QStringLiteral("other.mtl"));
     ASSERT_TRUE(QFile::copy(lwtest::dataDir() + QStringLiteral("/dbmng.sys"), other));
-    const struct {
+    struct Case {
         const char *name;
         QString path;
         const char *contains;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"missing", dir.filePath(QStringLiteral("none.mtl")), "不存在"},
         {"empty", empty, "是空文件"},
         {"another program's or damaged", text, "文件已损坏，或者是其他程序的文件"},
         {"a database without the catalogue", other, "缺少表 Pub_CJGroup"},
         {"the template", mdlMtl::MtlTemplatePath(), ""},
     };
+    // The account set open now holds a catalogue of its own, but taken as an exchange file it would replace
+    // the catalogue with itself, and reading its header outside SQLite would drop the program's locks on it.
+    if (gDbAdo->GetDbType() == 0)
+        cases.push_back({"the account set in use", gDbAdo->GetDataSource(), "是正在使用的数据库文件"});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString why = lwgoods::CheckMtlFile(c.path, lwgoods::MtlCatalogueTables());
