@@ -72,8 +72,13 @@ bool IsHasYY(const clsOrder &order, QString &text)
             return true;
         }
     }
-    const auto referring = guardFirstBill(*db, QStringLiteral("Select OrderCaption, Code From v_cjio Where RelBillCode = ?"),
-                                          {order.Code});
+    // A return whose lines name no source refers to the bill its header names.
+    const auto referring = guardFirstBill(
+        *db,
+        QStringLiteral("Select OrderCaption, Code From v_cjio Where RelBillCode = ? Or ((RelBillCode Is Null Or "
+                       "RelBillCode = '') And OrderType In (33, 42) And Code In (Select Code From JXC_IOCK Where "
+                       "OldCode = ?))"),
+        {order.Code, order.Code});
     if (!referring)
         return guardRefuse(QStringLiteral("IsHasYY"), order.Code, db->GetLastError(), text);
     if (referring->isEmpty())

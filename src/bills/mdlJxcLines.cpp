@@ -213,6 +213,35 @@ int GetRelOrderType(int orderType)
     }
 }
 
+namespace {
+
+// The lines of a return that name no source return the bill its header names (OldCode), as the return rule
+// reads them: that bill is one of the return's sources, its type read from its own header. The subquery
+// names the returns whose such lines count on a source (its code bound twice more after the line's own).
+const char kReturnLineOfSource[] =
+    "(%1.RelBillCode = ? Or ((%1.RelBillCode Is Null Or %1.RelBillCode = '') And %1.BillCode In "
+    "(Select RH.Code From JXC_IOCK RH Where RH.OldCode = ? And RH.OrderType In (33, 42))))";
+
+QString returnLineOfSource(const QString &alias)
+{
+    return QString::fromLatin1(kReturnLineOfSource).arg(alias);
+}
+
+bool addHeaderSource(Quarrydb11 &db, const QString &billCode, RelatedSources &sources, BillError *error)
+{
+    auto rs = db.OpenRsParams(QStringLiteral("Select H.OldCode From JXC_IOCK H Where H.Code = ? And H.OrderType In "
+                                             "(33, 42) And Exists (Select 1 From JXC_IOCKCJB L Where L.BillCode = "
+                                             "H.Code And (L.RelBillCode Is Null Or L.RelBillCode = ''))"),
+                              {billCode});
+    if (!rs)
+        return billFailDb(error, db, QStringLiteral("读取退货单的原单号失败"));
+    if (!rs->IsEOF())
+        sources.add(rs->Fields(0).Text().trimmed(), 0);
+    return true;
+}
+
+} // namespace
+
 bool CollectStoredSources(const clsOrder &order, RelatedSources &sources, BillError *error)
 {
     Quarrydb11 *db = billDb();
@@ -230,6 +259,8 @@ bool CollectStoredSources(const clsOrder &order, RelatedSources &sources, BillEr
     }
     for (; !rs->IsEOF(); rs->MoveNext())
         sources.add(rs->Fields(0).Text(), lwconv::leadingLongOrZero(rs->Fields(1).Text()));
+    if (order.OrderType() == 33 || order.OrderType() == 42)
+        return addHeaderSource(*db, order.Code, sources, error);
     return true;
 }
 
@@ -255,8 +286,11 @@ bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int source
     bool ok = true;
     if (isReturn) {
         // The movements view leaves void bills and void lines out.
-        const double yt = linesSum(*db, QStringLiteral("Select Sum(SumP) From v_cjkc Where RelBillCode = ? And OrderType = ?"),
-                                  {sourceCode, referringType}, &ok);
+        const double yt = linesSum(*db,
+                                   QStringLiteral("Select Sum(SumP) From v_cjkc K Where ")
+                                       + returnLineOfSource(QStringLiteral("K"))
+                                       + QStringLiteral(" And K.OrderType = ?"),
+                                   {sourceCode, sourceCode, referringType}, &ok);
         if (!ok || !db->ExecParams(QStringLiteral("Update ") + srcHeader + QStringLiteral(" Set YTMoney = ? Where Code = ?"),
                                    {yt, sourceCode}))
             return billFailDb(error, *db, QStringLiteral("更新退货金额失败"));
@@ -268,12 +302,17 @@ bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int source
                                                               : QStringLiteral("R.Amount - R.AmountExec");
     const QString column = referringType == 51 && sourceType == 4702 ? QStringLiteral("LYAmount")
                                                                       : QStringLiteral("AmountExec");
-    if (!db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set ") + column
-                            + QStringLiteral(" = Abs(Nz((Select Sum(") + executed + QStringLiteral(") From ") + refLines
-                            + QStringLiteral(" R Where R.RelBillCode = ? And R.CLCode = ") + srcLines
-                            + QStringLiteral(".CLCode And (R.EditFlag Is Null Or R.EditFlag > -1)), 0)) Where BillCode = ?")
-                            + QLatin1String(kLinesLiveLine),
-                        {sourceCode, sourceCode}))
+    // A return's lines that name no source count on the bill its header names.
+    const QString referring = isReturn ? returnLineOfSource(QStringLiteral("R")) : QStringLiteral("R.RelBillCode = ?");
+    const QVariantList params = isReturn ? QVariantList{sourceCode, sourceCode, sourceCode}
+                                         : QVariantList{sourceCode, sourceCode};
+    if (!db->ExecParams(
+            QStringLiteral("Update ") + srcLines + QStringLiteral(" Set ") + column
+                + QStringLiteral(" = Abs(Nz((Select Sum(") + executed + QStringLiteral(") From ") + refLines
+                + QStringLiteral(" R Where ") + referring + QStringLiteral(" And R.CLCode = ") + srcLines
+                + QStringLiteral(".CLCode And (R.EditFlag Is Null Or R.EditFlag > -1)), 0)) Where BillCode = ?")
+                + QLatin1String(kLinesLiveLine),
+            params))
         return billFailDb(error, *db, QStringLiteral("更新执行数量失败"));
     if (sourceType == 1
         && !db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set SJJHDate = ? Where BillCode = ?")
@@ -570,6 +609,8 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
     }
     if (type == 4702 && !order.RelBillCode.isEmpty())
         sources.add(order.RelBillCode, 4701);
+    if ((type == 33 || type == 42) && !addHeaderSource(*db, order.Code, sources, error))
+        return false;
     if (alsoTouch)
         touches.merge(*alsoTouch);
     if (alsoSources)

@@ -633,4 +633,98 @@ void scenarioTransferFromARowWithoutCost(BillEnv &env)
     }
 }
 
+void scenarioHeaderNamedReturnsCountOnTheirSource(BillEnv &env)
+{
+    addOrderListRow(42, QStringLiteral("销售退货单"), QStringLiteral("XT"), QStringLiteral("yyyymmdd"), 1);
+    addOrderListRow(33, QStringLiteral("采购退货单"), QStringLiteral("CT"), QStringLiteral("yyyymmdd"), -1);
+    env.addGoods(QStringLiteral("G1"), 5);
+    env.addGoods(QStringLiteral("G2"), 5);
+    const QString main = QStringLiteral("总仓");
+    mdlJxc::BillError e;
+    clsOrder receipt = storeBill(31, QStringLiteral("SH-1"), main, QString(), 1);
+    QList<mdlJxc::BillLine> rl{storeLine(QStringLiteral("G1"), 10, 5), storeLine(QStringLiteral("G2"), 10, 5)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(receipt, rl, true, &e)) << e.text.toStdString();
+    clsOrder delivery = storeBill(41, QStringLiteral("XS-1"), QString(), main, -1);
+    QList<mdlJxc::BillLine> dl{storeLine(QStringLiteral("G1"), 4, 9), storeLine(QStringLiteral("G2"), 4, 9)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(delivery, dl, true, &e)) << e.text.toStdString();
+    // A second delivery the header is changed to name.
+    clsOrder other = storeBill(41, QStringLiteral("XS-2"), QString(), main, -1);
+    QList<mdlJxc::BillLine> ol{storeLine(QStringLiteral("G1"), 2, 9)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(other, ol, true, &e)) << e.text.toStdString();
+
+    // What a source shows of its returns: per goods what is left to return (the picker's rule), whether it is
+    // used up, the returned money, and whether its change or delete is refused for a bill that refers to it.
+    const auto state = [&](const QString &source) {
+        QStringList s = env.rows(
+            QStringLiteral("Select CLCode, Amount - AmountExec From JXC_IOCKCJB Where BillCode = ? Order By CLCode"),
+            {source});
+        s << env.rows(QStringLiteral("Select FlagF, YTMoney From JXC_IOCK Where Code = ?"), {source});
+        clsOrder probe;
+        probe.Code = source;
+        QString text;
+        s << (mdlJxc::IsHasYY(probe, text) ? QStringLiteral("referred") : QStringLiteral("free"));
+        return s;
+    };
+    struct Kind {
+        const char *what;
+        QString source, second;
+        int type;
+    } kinds[] = {{"sales return over a delivery", delivery.Code, other.Code, 42},
+                 {"purchase return over a receipt", receipt.Code, QString(), 33}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.what);
+        const auto both = [&] { return k.second.isEmpty() ? state(k.source) : state(k.source) + state(k.second); };
+        const QStringList untouched = both();
+        // One life of a return: saved, changed, its header turned to another source, voided; another saved and
+        // deleted. The lines name the source, or only the header names it; the source shows the same after each.
+        const auto life = [&](bool headerOnly, const QString &prefix) {
+            QList<QStringList> seen;
+            const auto bill = [&](const QString &code, const QString &source) {
+                clsOrder b = k.type == 42 ? storeBill(42, code, main, QString(), 1)
+                                          : storeBill(33, code, QString(), main, -1);
+                b.OldCode = source;
+                return b;
+            };
+            const auto lines = [&](double g1, double g2, const QString &source) {
+                const QString named = headerOnly ? QString() : source;
+                const int type = headerOnly ? 0 : k.type == 42 ? 41 : 31;
+                return QList<mdlJxc::BillLine>{storeLine(QStringLiteral("G1"), g1, 9, named, type),
+                                               storeLine(QStringLiteral("G2"), g2, 9, named, type)};
+            };
+            const auto look = [&] { seen << both(); };
+            clsOrder r = bill(prefix + QStringLiteral("-1"), k.source);
+            QList<mdlJxc::BillLine> l = lines(1, 4, k.source);
+            EXPECT_TRUE(mdlJxc::SaveGoodsBill(r, l, true, &e)) << e.text.toStdString();
+            look();
+            l = lines(3, 2, k.source);
+            EXPECT_TRUE(mdlJxc::SaveGoodsBill(r, l, false, &e)) << e.text.toStdString();
+            look();
+            if (!k.second.isEmpty()) {
+                clsOrder moved = bill(r.Code, k.second);
+                l = {storeLine(QStringLiteral("G1"), 2, 9, headerOnly ? QString() : k.second, headerOnly ? 0 : 41)};
+                EXPECT_TRUE(mdlJxc::SaveGoodsBill(moved, l, false, &e)) << e.text.toStdString();
+                look();
+                r = moved;
+            }
+            EXPECT_TRUE(mdlJxc::CancelOrder(r, &e)) << e.text.toStdString();
+            look();
+            // The voided one deleted, nothing refers to the sources any more.
+            EXPECT_TRUE(mdlJxc::DelOrder(r, &e)) << e.text.toStdString();
+            clsOrder d = bill(prefix + QStringLiteral("-2"), k.source);
+            l = lines(4, 4, k.source);
+            EXPECT_TRUE(mdlJxc::SaveGoodsBill(d, l, true, &e)) << e.text.toStdString();
+            look();
+            EXPECT_TRUE(mdlJxc::DelOrder(d, &e)) << e.text.toStdString();
+            look();
+            return seen;
+        };
+        const QString prefix = k.type == 42 ? QStringLiteral("XT") : QStringLiteral("CT");
+        const QList<QStringList> byLines = life(false, prefix + QStringLiteral("L"));
+        ASSERT_FALSE(byLines.isEmpty());
+        EXPECT_NE(byLines.first(), untouched);
+        EXPECT_EQ(byLines.last(), untouched);
+        EXPECT_EQ(life(true, prefix + QStringLiteral("H")), byLines);
+    }
+}
+
 } // namespace lwtest

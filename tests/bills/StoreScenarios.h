@@ -31,5 +31,9 @@ void scenarioTransferFromARowWithoutCost(BillEnv &env);
 // lines name the source and its type, the source's executed quantities, used-up flag and returned money
 // count it, and its void or delete gives them back, also for one stored with lines that name no type.
 void scenarioGeneratedReturnsCountOnTheirSource(BillEnv &env);
+// A return whose header alone names its delivery or receipt (its lines name none) leaves that source as the
+// same return whose lines name it: executed quantities, used-up flag, returned money and the refusal to
+// change a bill referred to, through its save, change, a change of the source it names, void and delete.
+void scenarioHeaderNamedReturnsCountOnTheirSource(BillEnv &env);
 
 } // namespace lwtest

@@ -246,6 +246,13 @@ TEST(BillLinesReturns, AGeneratedReturnCountsOnItsSourceOnAFile)
     lwtest::scenarioGeneratedReturnsCountOnTheirSource(env);
 }
 
+TEST(BillLinesReturns, AReturnNamingItsSourceInItsHeaderCountsOnItOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioHeaderNamedReturnsCountOnTheirSource(env);
+}
+
 TEST(BillLinesTransfers, ATransferMovesValueWithItsGoodsOnAFile)
 {
     BillEnv env;

@@ -49,6 +49,13 @@ TEST(BillsPg, AGeneratedReturnCountsOnItsSource)
     lwtest::scenarioGeneratedReturnsCountOnTheirSource(env);
 }
 
+TEST(BillsPg, AReturnNamingItsSourceInItsHeaderCountsOnIt)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioHeaderNamedReturnsCountOnTheirSource(env);
+}
+
 TEST(BillsPg, ATransferMovesValueWithItsGoods)
 {
     BillEnv env(BillEnv::Engine::Postgres);
