@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace mdlJxc {
 
@@ -391,20 +392,32 @@ bool ctlSaveOne(clsOrder &o, ControlItem &c, const QString &key)
 // A department of the header is one of the department list, as on the record forms: a typed fragment ("技") or
 // the tree's root 所有 would be a department nobody keeps, which every report by department shows apart. The
 // list is read first when the box was never opened; the department the bill already holds stays as it is.
+// A warehouse likewise is one of the warehouse list the user may see: the box names the list's entries when it
+// refuses, and the store refuses a name in no list on every other path.
 bool ctlListEntry(const clsOrder &o, const lwfields::ControlItems &panel, ControlItem &c, const QString &key)
 {
-    if (key != QLatin1String("indepartment") && key != QLatin1String("outdepartment"))
+    const bool warehouse = key == QLatin1String("inck") || key == QLatin1String("outck");
+    if (!warehouse && key != QLatin1String("indepartment") && key != QLatin1String("outdepartment"))
         return true;
     QComboBox *box = c.cmbBox();
     if (!box || box->currentText().trimmed().isEmpty())
         return true;
     if (box->count() == 0) {
+        // Reading the list is no choice of the user's: a warehouse box that changes refills a stock-take's lines.
+        const QSignalBlocker quiet(box);
         const QString shown = box->currentText();
         mdlSystem::LoadCmbList(box, lwlists::GetFieldListKey(key), true, 0);
         c.IsLoadList = box->count() > 0;
         box->setCurrentText(shown);
         if (const int i = box->findText(shown, Qt::MatchExactly); i >= 0)
             box->setCurrentIndex(i);
+    }
+    if (warehouse) {
+        // A stock bill that issues shows its OutCK in the 仓库 box: either stored warehouse stays.
+        if (mdlControl::ListEntryRefusal(&panel, &c, o.InCK).isEmpty())
+            return true;
+        const QString why = mdlControl::ListEntryRefusal(&panel, &c, o.OutCK);
+        return why.isEmpty() || ctlRefuse(c, why);
     }
     const QString held = key == QLatin1String("indepartment") ? o.InDepartMent : o.OutDepartMent;
     const QString why = mdlControl::ListEntryRefusal(&panel, &c, held);

@@ -10,6 +10,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSystemDates.h"
+#include "lists/mdlIndexTree.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "users/mdlJxcLog.h"
@@ -46,6 +47,44 @@ QString orderDateRefusal(const clsOrder &order, const QString &stored)
     if (const auto before = lwconv::dateFromText(stored); before && before->date() == when->date())
         return {};
     return mdlSystem::RecordDayRefusal(QStringLiteral("日期"), when->date(), QDate::currentDate());
+}
+
+// The refusal of a warehouse the bill names, empty when it may be stored: one of the warehouse list (JXC_CK),
+// not its root, which stands for every warehouse and holds no stock. Stock moved into a name nobody keeps
+// would be stock in no warehouse that any list, right or stock-take shows. A warehouse the stored row
+// already names (`stored`) stays, so a bill kept from before stays editable. Every save of a header passes
+// here: the editor's, a generated bill's, a stock count's, a transfer's.
+bool orderWarehouseRefusal(Quarrydb11 &db, const QString &caption, const QString &name, const QString &stored,
+                           QString *why, BillError *error)
+{
+    const QString text = name.trimmed();
+    if (text.isEmpty() || text == stored.trimmed())
+        return true;
+    auto rs = db.OpenRsParams(QStringLiteral("Select Count(*) From JXC_CK Where Name = ? And ")
+                                  + mdlIndex::NotAllRecordsRootSql(QStringLiteral("JXC_CK")),
+                              {text});
+    if (!rs)
+        return billFailDb(error, db, QStringLiteral("读取仓库列表失败"));
+    if (rs->IsEOF() || lwconv::leadingLongOrZero(rs->Fields(0).Text()) < 1)
+        *why = QStringLiteral("【%1】“%2”不在仓库列表中，单据没有保存：请从列表中选择仓库，"
+                              "或先把它加入仓库列表后再保存！")
+                   .arg(caption, text);
+    return true;
+}
+
+// The warehouses of the header, each checked against the list; false with the reason in `error`.
+bool orderWarehousesKnown(Quarrydb11 &db, const clsOrder &order, const QString &storedIn, const QString &storedOut,
+                          BillError *error)
+{
+    const bool transfer = order.OrderType() == 57;
+    QString why;
+    if (!orderWarehouseRefusal(db, transfer ? QStringLiteral("调入仓库") : QStringLiteral("仓库"), order.InCK, storedIn,
+                               &why, error)
+        || (why.isEmpty()
+            && !orderWarehouseRefusal(db, transfer ? QStringLiteral("调出仓库") : QStringLiteral("仓库"), order.OutCK,
+                                      storedOut, &why, error)))
+        return false;
+    return why.isEmpty() || billFail(error, DbError::Category::Other, why);
 }
 
 bool orderCodeTaken(Quarrydb11 &db, const QString &table, const QString &code, bool *taken, BillError *error)
@@ -165,6 +204,8 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
             action = QStringLiteral("增加操作");
             if (const QString why = orderDateRefusal(order, QString()); !why.isEmpty())
                 return billFail(error, DbError::Category::Other, why);
+            if (!orderWarehousesKnown(*db, order, QString(), QString(), error))
+                return false;
             for (int attempt = 0;; ++attempt) {
                 bool taken = false;
                 if (!orderCodeTaken(*db, table, order.Code, &taken, error))
@@ -217,6 +258,12 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
                                                          : QString());
                 !why.isEmpty())
                 return billFail(error, DbError::Category::Other, why);
+            auto stored = [&rs](const char *column) {
+                const QString name = QString::fromLatin1(column);
+                return rs->HasField(name) ? rs->Fields(name).Text() : QString();
+            };
+            if (!orderWarehousesKnown(*db, order, stored("InCK"), stored("OutCK"), error))
+                return false;
             if (rs->HasField(QStringLiteral("ObjID")))
                 formerOwner = int(lwconv::leadingLongOrZero(rs->Fields(QStringLiteral("ObjID")).Text()));
             if (rs->HasField(QStringLiteral("CustomerCode")))

@@ -10,6 +10,7 @@
 #include "goods/mdlDrawPictures.h"
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtlStock.h"
+#include "lists/mdlIndexTree.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -300,9 +301,13 @@ bool ReadStockTab(Quarrydb11 &db, const QString &code, const QString &warehouseF
 {
     rows.clear();
     const QString filter = warehouseFilter.trimmed();
-    // The warehouses are the leaves of their tree (the root "所有" and group nodes hold no stock).
-    const QString leaves = QStringLiteral(" K.ID Not In (Select P.ParentID From JXC_CK AS P Where P.ParentID Is Not Null)");
-    const QString where = QStringLiteral(" Where") + leaves + (filter.isEmpty() ? QString() : QStringLiteral(" And K.") + filter);
+    // The warehouses are the rows a bill may name: every row of the list but its root, which stands for every
+    // warehouse and holds no stock. A row that holds others may hold stock all the same, as a bill can post to it;
+    // a root left without warehouses is still no warehouse.
+    const QString listed = QStringLiteral(" ")
+        + mdlIndex::NotAllRecordsRootSql(QStringLiteral("JXC_CK"), QStringLiteral("K"));
+    const QString where = QStringLiteral(" Where") + listed
+        + (filter.isEmpty() ? QString() : QStringLiteral(" And K.") + filter);
     const QString select = QStringLiteral("Select K.Name, S.ID, S.Amount, S.UpAmount, S.DownAmount From JXC_CK AS K "
                                           "Left Join JXC_CKCJB AS S On S.CKName = K.Name And S.CLCode = ?")
                            + where + QStringLiteral(" Order By K.OrderNo, K.ID");

@@ -5,6 +5,7 @@
 #include "core/mdlFilePaths.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
+#include "lists/mdlIndexTree.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/os/FileSave.h"
 #include "startup/mdlServer.h"
@@ -321,17 +322,27 @@ QString NewSetMessage(const QString &code, Quarrydb11 &set)
     if (!set.IsOpen() || !set.OpenRs(QStringLiteral("Select Count(*) From Equip_Group")))
         return added + clear;
     QStringList holds;
+    // What each list holds: every row but the tree's single root, which stands for all of them.
+    const auto listed = [](const QString &table) { return mdlIndex::NotAllRecordsRootSql(table); };
     int departments = 0;
-    const QString departmentNames =
-        setsNames(set, QStringLiteral("Select Name From Sys_UGroup Where ParentID<>0 Order By OrderNo, ID"), &departments);
+    const QString departmentNames = setsNames(set,
+                                              QStringLiteral("Select Name From Sys_UGroup Where ")
+                                                  + listed(QStringLiteral("Sys_UGroup"))
+                                                  + QStringLiteral(" Order By OrderNo, ID"),
+                                              &departments);
     if (departments > 0)
         holds << QStringLiteral("部门%1个（%2）").arg(departments).arg(departmentNames);
     int categories = 0;
-    const QString categoryNames =
-        setsNames(set, QStringLiteral("Select Name From Equip_Group Where ParentID<>0 Order By OrderNo, ID"), &categories);
+    const QString categoryNames = setsNames(set,
+                                            QStringLiteral("Select Name From Equip_Group Where ")
+                                                + listed(QStringLiteral("Equip_Group"))
+                                                + QStringLiteral(" Order By OrderNo, ID"),
+                                            &categories);
     if (categories > 0)
         holds << QStringLiteral("资产类别%1个（%2）").arg(categories).arg(categoryNames);
-    if (const int warehouses = setsCount(set, QStringLiteral("Select Count(*) From JXC_CK Where ParentID<>0")); warehouses > 0)
+    if (const int warehouses = setsCount(
+            set, QStringLiteral("Select Count(*) From JXC_CK Where ") + listed(QStringLiteral("JXC_CK")));
+        warehouses > 0)
         holds << QStringLiteral("仓库%1个").arg(warehouses);
     if (const int goods = setsCount(set, QStringLiteral("Select Count(*) From Pub_CJB")); goods > 0)
         holds << QStringLiteral("商品%1种").arg(goods);

@@ -491,4 +491,66 @@ void scenarioReceiptHandler(BillEditorEnv &env)
     }
 }
 
+void scenarioBillWarehouseOfTheList(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    const QString entries = env.rows(QStringLiteral("Select Name From JXC_CK Where ParentID <> 0 Order By OrderNo"))
+                                .join(QStringLiteral("、"));
+    ASSERT_TRUE(entries.startsWith(QStringLiteral("主仓库、配件仓库、"))) << entries.toStdString();
+    struct Case {
+        const char *what;
+        int type;
+        const char *partner; // the vendor or customer field the bill asks for, then its name
+        const char *name;
+        const char *field;
+        const char *warehouse;
+        bool saved;
+    } cases[] = {
+        {"a receipt into a typed name", 31, "Vender", "供应商甲", "InCK", "不存在", false},
+        {"a receipt into the root of every warehouse", 31, "Vender", "供应商甲", "InCK", "所有", false},
+        {"a receipt into a warehouse of the list", 31, "Vender", "供应商甲", "InCK", "主仓库", true},
+        {"an issue out of a typed name", 41, "Customer", "客户乙", "OutCK", "不存在", false},
+    };
+    QString stored;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QString::fromLatin1(c.partner), QString::fromUtf8(c.name)));
+        ASSERT_TRUE(bedSetHeader(*d, QString::fromLatin1(c.field), QString::fromUtf8(c.warehouse)));
+        bedAddLine(*d, tdLine("G1", "1", "5"));
+        const QString code = d->Order()->Code;
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.saved);
+        ASSERT_GE(msg.count(), 1);
+        if (c.saved) {
+            EXPECT_EQ(msg.calls().front().icon, lw::vbInformation) << msg.calls().front().text.toStdString();
+            stored = code;
+        } else {
+            const QString text = msg.calls().front().text;
+            EXPECT_TRUE(
+                text.endsWith(QStringLiteral("】只能是列表中的一项（%1），“%2”不在列表中，请从列表中选择后再保存！")
+                                  .arg(entries, QString::fromUtf8(c.warehouse))))
+                << text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}),
+                      QStringLiteral("0"));
+        }
+        d->SetChanged(false);
+    }
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName In ('不存在', '所有')")),
+              QStringLiteral("0"));
+    // A bill stored naming a warehouse that is in no list keeps it when it is saved again.
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set InCK = '旧仓' Where Code = ?"), {stored}));
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->FindOrder(3));
+    ASSERT_EQ(d->Order()->Code, stored);
+    ASSERT_EQ(bedHeader(*d, QStringLiteral("InCK")), QStringLiteral("旧仓"));
+    ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("Remark"), QStringLiteral("再次保存")));
+    ASSERT_TRUE(tdSave(*d));
+    EXPECT_EQ(env.value(QStringLiteral("Select InCK From JXC_IOCK Where Code = ?"), {stored}), QStringLiteral("旧仓"));
+}
+
 } // namespace lwtest

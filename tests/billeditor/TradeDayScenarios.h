@@ -22,6 +22,9 @@ void scenarioTypedLineNumbers(BillEditorEnv &env);
 // A requisition's department is one of the department list: a typed fragment or the tree's root is refused
 // naming the field and the entries, nothing is stored, and the department a stored bill holds stays.
 void scenarioRequisitionDepartment(BillEditorEnv &env);
+// A bill's warehouse is one of the warehouse list: a typed name or the list's root is refused naming the field
+// and the entries, nothing is stored, and the warehouse a stored bill holds stays.
+void scenarioBillWarehouseOfTheList(BillEditorEnv &env);
 // A receipt of money keeps its handler (the clerk, by default) when its customer is chosen, unless the customer
 // has a handler of his own; the handler shown is the one stored.
 void scenarioReceiptHandler(BillEditorEnv &env);

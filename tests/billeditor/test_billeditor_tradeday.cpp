@@ -43,6 +43,13 @@ TEST(BillTradeDay, ANumberTypedInALineIsReadAsTypedOrRefused)
     lwtest::scenarioTypedLineNumbers(env);
 }
 
+TEST(BillTradeDay, ABillNamesAWarehouseOfTheList)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioBillWarehouseOfTheList(env);
+}
+
 TEST(BillTradeDay, ARequisitionGoesToADepartmentOfTheList)
 {
     BillEditorEnv env;

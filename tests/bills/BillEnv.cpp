@@ -92,6 +92,17 @@ BillEnv::BillEnv(Engine engine, Source source) : m_engine(engine), m_dir(std::ma
         m_error = QStringLiteral("account set not open");
         return;
     }
+    // The warehouses the cases post to, beside the shipped 主仓库 and 配件仓库: a bill names only warehouses of
+    // the list.
+    int warehouseId = 900;
+    for (const char *name : {"主仓", "总仓", "分仓", "配件仓", "车间仓", "门店", "二仓", "出库仓", "空仓"}) {
+        if (!gDbAdo->ExecParams(
+                QStringLiteral("Insert Into JXC_CK (ID, ParentID, Code, Name, OrderNo) Values (?, 1, ?, ?, ?)"),
+                {++warehouseId, QStringLiteral("W%1").arg(warehouseId), QString::fromUtf8(name), warehouseId})) {
+            m_error = QStringLiteral("warehouse rows not written");
+            return;
+        }
+    }
     mdlSystem::GetDBVer(gDbAdo);
     gAutoLog = 1;
     gCurUserID = 3;

@@ -727,4 +727,69 @@ void scenarioHeaderNamedReturnsCountOnTheirSource(BillEnv &env)
     }
 }
 
+void scenarioBillsNameListedWarehouses(BillEnv &env)
+{
+    env.addGoods(QStringLiteral("G1"), 5);
+    const auto refusal = [](const char *field, const char *name) {
+        return QStringLiteral(
+                   "【%1】“%2”不在仓库列表中，单据没有保存：请从列表中选择仓库，或先把它加入仓库列表后再保存！")
+            .arg(QString::fromUtf8(field), QString::fromUtf8(name));
+    };
+    struct Case {
+        const char *what;
+        int type;
+        const char *in;
+        const char *out;
+        int inOut;
+        QString refusal; // empty: stored
+    } cases[] = {
+        {"a receipt into a listed warehouse", 35, "主仓库", "", 1, {}},
+        {"a receipt into a typed name", 35, "不存在", "", 1, refusal("仓库", "不存在")},
+        {"a receipt into the root of every warehouse", 35, "所有", "", 1, refusal("仓库", "所有")},
+        {"an issue from a typed name", 35, "", "不存在", -1, refusal("仓库", "不存在")},
+        {"a stock count of a typed name", 54, "不存在", "", 0, refusal("仓库", "不存在")},
+        {"a transfer into a typed name", 57, "不存在", "主仓库", 0, refusal("调入仓库", "不存在")},
+        {"a transfer out of a typed name", 57, "主仓库", "不存在", 0, refusal("调出仓库", "不存在")},
+        {"a transfer between listed warehouses", 57, "配件仓库", "主仓库", 0, {}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clsOrder o = storeBill(c.type, QStringLiteral("CK-%1").arg(++n), QString::fromUtf8(c.in),
+                               QString::fromUtf8(c.out), c.inOut);
+        QList<mdlJxc::BillLine> lines{storeLine(QStringLiteral("G1"), 2, 5)};
+        mdlJxc::BillError e;
+        EXPECT_EQ(mdlJxc::SaveGoodsBill(o, lines, true, &e), c.refusal.isEmpty()) << e.text.toStdString();
+        EXPECT_EQ(e.text, c.refusal);
+        const QString stored = c.refusal.isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {o.Code}), stored);
+    }
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName In ('不存在', '所有')")),
+              QStringLiteral("0"));
+
+    // A generated bill holds to the list as well: a requisition out of a typed warehouse is not made.
+    clsOrder source = storeBill(6003, QStringLiteral("WX-1"), QStringLiteral("不存在"), QStringLiteral("不存在"), 0);
+    mdlJxc::GeneratedBill generated;
+    mdlJxc::BillError e;
+    EXPECT_FALSE(
+        mdlJxc::GenerateRelOrder(source, 51, {storeLine(QStringLiteral("G1"), 1, 5)}, source.BillDate, generated, &e));
+    EXPECT_TRUE(e.text.contains(refusal("仓库", "不存在"))) << e.text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where OutCK = '不存在' Or InCK = '不存在'")),
+              QStringLiteral("0"));
+
+    // A bill stored naming a warehouse that is in no list stays editable while it keeps it; another such name
+    // is refused.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set InCK = '旧仓' Where Code = 'CK-1'")));
+    clsOrder kept = storeBill(35, QStringLiteral("CK-1"), QStringLiteral("旧仓"), QString(), 1);
+    kept.Remark = QStringLiteral("changed");
+    e = {};
+    EXPECT_TRUE(mdlJxc::SaveEditOrder(kept, &e)) << e.text.toStdString();
+    kept.InCK = QStringLiteral("另一仓");
+    e = {};
+    EXPECT_FALSE(mdlJxc::SaveEditOrder(kept, &e));
+    EXPECT_EQ(e.text, refusal("仓库", "另一仓"));
+    EXPECT_EQ(env.rows(QStringLiteral("Select InCK, Remark From JXC_IOCK Where Code = 'CK-1'")),
+              QStringList{QStringLiteral("旧仓|changed")});
+}
+
 } // namespace lwtest

@@ -27,6 +27,9 @@ void scenarioTransferMovesValue(BillEnv &env);
 // A transfer out of a stock row that keeps no cost moves no value: the issuing row keeps no cost instead of
 // a negative one, the receiving row's cost is diluted, the summed value stays through change, delete, void.
 void scenarioTransferFromARowWithoutCost(BillEnv &env);
+// A bill names only warehouses of the list, not its root, on every save of its header (typed, a stock count, a
+// transfer's either side, generated); one stored naming another keeps it while it is unchanged.
+void scenarioBillsNameListedWarehouses(BillEnv &env);
 // A return generated from a delivery or receipt leaves it as the same return taken from it by hand: its
 // lines name the source and its type, the source's executed quantities, used-up flag and returned money
 // count it, and its void or delete gives them back, also for one stored with lines that name no type.

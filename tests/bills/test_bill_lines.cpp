@@ -267,6 +267,13 @@ TEST(BillLinesTransfers, ATransferFromARowWithoutCostMovesNoValueOnAFile)
     lwtest::scenarioTransferFromARowWithoutCost(env);
 }
 
+TEST(BillLinesWarehouses, ABillNamesOnlyListedWarehousesOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioBillsNameListedWarehouses(env);
+}
+
 TEST(BillLinesEndToEnd, OrderReceiptEditVoidDeleteOnAFile)
 {
     BillEnv env;

@@ -70,6 +70,13 @@ TEST(BillsPg, ATransferFromARowWithoutCostMovesNoValue)
     lwtest::scenarioTransferFromARowWithoutCost(env);
 }
 
+TEST(BillsPg, ABillNamesOnlyListedWarehouses)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioBillsNameListedWarehouses(env);
+}
+
 TEST(BillsPg, ApprovalHistory)
 {
     BillEnv env(BillEnv::Engine::Postgres);

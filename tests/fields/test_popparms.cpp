@@ -188,6 +188,30 @@ TEST_F(PopParms, TheStockTabMakesMissingRowsOnce)
     }
 }
 
+// The stock tab lists the warehouses a bill may name: all but the tree's root, a warehouse that holds another
+// with its stock included.
+TEST_F(PopParms, TheStockTabListsEveryWarehouseButTheRoot)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral(
+        "Insert Into JXC_CK (ID, ParentID, Code, Name, OrderNo) Values (10, 2, '0101', '主仓库货架', 3)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount, DownAmount) "
+                                        "Values (7, '主仓库', 'A1', 3, 0, 0)")));
+    mdlReg::SetRegSetting(QStringLiteral("popParmsTabPropCurTab"), 0);
+    popParms p;
+    p.Init(QStringLiteral("请选择商品"), QString(), 2, gDbAdo);
+    p.treeGroup_NodeClick(p.treeGroup->node(QStringLiteral("2K")));
+    p.grdPage->setRow(1);
+    p.TabProp->setCurrentIndex(1);
+    p.TabProp->setCurrentIndex(0);
+    const lw::ui::FlexGrid &g = *p.grdProp[0];
+    QStringList shown;
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        shown << g.textMatrix(r, g.colIndex(u"CKName")) + QLatin1Char(':') + g.textMatrix(r, g.colIndex(u"Amount"));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("主仓库:3"), QStringLiteral("配件仓库:0"), QStringLiteral("主仓库货架:0")}));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName = '所有'")), QStringLiteral("0"));
+}
+
 TEST_F(PopParms, SettingsAreKept)
 {
     {

@@ -287,6 +287,43 @@ TEST_F(GoodsCatalogue, TheStockTabAddsMissingRowsOnceWithOneStatement)
     EXPECT_EQ(env.query(QStringLiteral("Select CKName From JXC_CKCJB Where CLCode='B1'")), QStringList{QStringLiteral("配件仓")});
 }
 
+// The stock tab lists the warehouses a bill may name: every row of the list but its root, a row that holds
+// others included (a bill posts to it as to any other), and a root left without warehouses is none.
+TEST_F(GoodsCatalogue, TheStockTabListsEveryWarehouseButTheRoot)
+{
+    if (!ready())
+        return;
+    struct Case {
+        const char *what;
+        QStringList setup;
+        QStringList shown; // warehouse|amount, in the tab's order
+    } cases[] = {
+        {"the shipped list",
+         {QStringLiteral("Delete From JXC_CK"),
+          QStringLiteral("Insert Into JXC_CK (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '', '所有', 0), "
+                         "(2, 1, '01', '主仓库', 1), (3, 1, '02', '配件仓库', 2)")},
+         {QStringLiteral("主仓库|0"), QStringLiteral("配件仓库|0")}},
+        {"a warehouse holding another, with stock of its own",
+         {QStringLiteral(
+              "Insert Into JXC_CK (ID, ParentID, Code, Name, OrderNo) Values (10, 2, '0101', '主仓库货架', 3)"),
+          QStringLiteral("Update JXC_CKCJB Set Amount = 4 Where CKName = '主仓库' And CLCode = 'A1'")},
+         {QStringLiteral("主仓库|4"), QStringLiteral("配件仓库|0"), QStringLiteral("主仓库货架|0")}},
+        {"the root left without warehouses", {QStringLiteral("Delete From JXC_CK Where ParentID <> 0")}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &sql : c.setup)
+            ASSERT_TRUE(env.exec(sql)) << sql.toStdString();
+        std::vector<StockTabRow> rows;
+        ASSERT_TRUE(ReadStockTab(*gDbAdo, QStringLiteral("A1"), QString(), rows));
+        QStringList shown;
+        for (const StockTabRow &r : rows)
+            shown << r.ckName + QStringLiteral("|") + QString::number(r.amount);
+        EXPECT_EQ(shown, c.shown);
+    }
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName = '所有'")), QStringLiteral("0"));
+}
+
 TEST_F(GoodsCatalogue, TheBillOfMaterialsIsSavedWholeOrRefused)
 {
     if (!ready())

@@ -405,3 +405,46 @@ TEST(AccountSets, ARestoreNeverLosesTheOldFile)
         EXPECT_EQ(setsTestScalar(account, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
     }
 }
+
+// The new set's message counts what each list holds: every row but the tree's single root. A list whose rows
+// all stand at the top (categories moved up a level, no 所有 above them) holds them all, and no root is
+// counted among them.
+TEST(AccountSets, TheNewSetMessageCountsWhatEachListHolds)
+{
+    SetsFixture f;
+    mdlAccountSets::FileSetStore store(f.work, f.tmpl());
+    ASSERT_EQ(store.create(QStringLiteral("Lists1")), QString());
+    std::shared_ptr<Quarrydb11> db = lwtest::StartupEnv::open(f.work + QStringLiteral("/Lists1.sys"));
+    ASSERT_TRUE(db && db->IsOpen());
+    struct Case {
+        const char *what;
+        QStringList setup;
+        QStringList told; // parts the message holds
+        QStringList notTold; // parts it must not hold
+    } cases[] = {
+        {"as the template makes it",
+         {},
+         {QStringLiteral("部门4个（办公室、财务部、设备部、仓储部）"), QStringLiteral("仓库2个")},
+         {QStringLiteral("所有、"), QStringLiteral("资产类别2个")}},
+        {"categories and warehouses at the top, without a root",
+         {QStringLiteral("Delete From Equip_Group"),
+          QStringLiteral(
+              "Insert Into Equip_Group (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '电子设备', 1), "
+              "(2, 0, '02', '房屋', 2)"),
+          QStringLiteral("Delete From JXC_CK"),
+          QStringLiteral("Insert Into JXC_CK (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '东仓', 1), "
+                         "(2, 0, '02', '西仓', 2), (3, 2, '0201', '西仓货架', 3)")},
+         {QStringLiteral("资产类别2个（电子设备、房屋）"), QStringLiteral("仓库3个")},
+         {QStringLiteral("资产类别还只有“所有”")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &sql : c.setup)
+            ASSERT_TRUE(db->ExecSql(sql)) << sql.toStdString();
+        const QString told = mdlAccountSets::NewSetMessage(QStringLiteral("Lists1"), *db);
+        for (const QString &part : c.told)
+            EXPECT_TRUE(told.contains(part)) << part.toStdString() << " in " << told.toStdString();
+        for (const QString &part : c.notTold)
+            EXPECT_FALSE(told.contains(part)) << part.toStdString() << " in " << told.toStdString();
+    }
+}

@@ -340,14 +340,14 @@ void popParms::LoadProp(int tab, const clsMtl &line)
             lw::ui::FlexGrid &g = *grdProp[0];
             g.setRows(g.fixedRows());
             const QString filter = mdlSystem::GetGroupPermSql(QStringLiteral("JXC_CK"), QStringLiteral("K.ID"));
-            // One statement for every warehouse the user may see, with the goods item's stock row. A node
-            // that holds other warehouses (the tree's root "所有") is a group, not a warehouse.
-            const QString sql =
-                QStringLiteral("Select K.Name, C.ID, C.Amount, C.UpAmount, C.DownAmount From JXC_CK AS K "
-                               "Left Join JXC_CKCJB AS C On C.CKName=K.Name And C.CLCode=? "
-                               "Where K.ID Not In (Select ParentID From JXC_CK Where ParentID Is Not Null)") +
-                (filter.isEmpty() ? QString() : QStringLiteral(" And ") + filter) +
-                QStringLiteral(" Order By K.OrderNo, K.ID");
+            // One statement for every warehouse the user may see, with the goods item's stock row: every row a
+            // bill may name, all but the tree's root "所有", which stands for every warehouse.
+            const QString sql = QStringLiteral(
+                                    "Select K.Name, C.ID, C.Amount, C.UpAmount, C.DownAmount From JXC_CK AS K "
+                                    "Left Join JXC_CKCJB AS C On C.CKName=K.Name And C.CLCode=? Where ")
+                + mdlIndex::NotAllRecordsRootSql(QStringLiteral("JXC_CK"), QStringLiteral("K"))
+                + (filter.isEmpty() ? QString() : QStringLiteral(" And ") + filter)
+                + QStringLiteral(" Order By K.OrderNo, K.ID");
             const auto rs = gDbAdo->OpenRsParams(sql, {line.Code});
             if (!rs)
                 throw std::runtime_error(gDbAdo->GetLastError().toStdString());
