@@ -67,17 +67,19 @@ QString heldFileKey(const QString &path)
 #endif
 }
 
+// The list and its lock are never destroyed: connections held by program-wide objects close during the
+// destruction of statics at exit, after a function-local static made later would already be gone.
 std::mutex &heldFilesMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 
 // One entry for each open connection (a file open twice is listed twice).
 QStringList &heldFiles()
 {
-    static QStringList files;
-    return files;
+    static auto *files = new QStringList;
+    return *files;
 }
 
 } // namespace
