@@ -29,5 +29,8 @@ QString EncodePwd(const QString &plain);
 // The password back; empty for an empty or invalid stored text (a character outside the alphabet,
 // a pair that makes no byte, bytes that are no UTF-8 text).
 QString DecodePwd(const QString &stored);
+// Whether `text` is a stored form EncodePwd gives (pairs of its alphabet that decode to a password without
+// control characters), rather than a password typed as it is. A file made by hand may hold either.
+bool IsStoredPwd(const QString &text);
 
 } // namespace mdlString
