@@ -228,4 +228,10 @@ bool IsStoredPwd(const QString &text)
         && std::none_of(plain.begin(), plain.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+QString PwdToStore(const QString &fromFile)
+{
+    const QString text = fromFile.trimmed();
+    return text.isEmpty() || IsStoredPwd(text) ? text : EncodePwd(text);
+}
+
 } // namespace mdlString

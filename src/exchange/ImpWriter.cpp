@@ -1419,7 +1419,7 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 else if (f == numberedField && cell.trimmed().isEmpty())
                     values.append(lweditor::CodeText(numberPattern, ++lastNumber));
                 else if (users && s.shape.names.at(f).compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0)
-                    values.append(mdlString::EncodePwd(cell.trimmed())); // as the password dialog stores it
+                    values.append(mdlString::PwdToStore(cell)); // as the login reads it
                 else
                     values.append(ReadCell(cell, s.shape.kinds.at(f), true, options.defaultDate, IsPercentField(s.shape.names.at(f))).value);
                 break;

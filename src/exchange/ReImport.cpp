@@ -436,8 +436,7 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
                 } else if (users && name == QLatin1String("parentid")) {
                     v = userFolder;
                 } else if (users && name == QLatin1String("pwd")) {
-                    const QString pwd = lwconv::fieldText(v).trimmed();
-                    v = pwd.isEmpty() || mdlString::IsStoredPwd(pwd) ? pwd : mdlString::EncodePwd(pwd);
+                    v = mdlString::PwdToStore(lwconv::fieldText(v));
                 } else if (isGroup && name == QLatin1String("parentid")) {
                     if (old != 0 && ownMap.contains(old))
                         v = ownMap.value(old);

@@ -1096,9 +1096,15 @@ TEST(ImportSources, UsersFromAFileTakeARealGroupAndAreFiledBelowTheUsersFolder)
     ASSERT_TRUE(env.ok());
     lwtest::TempDataDir dir;
     const QString file = dir.file(QStringLiteral("users.csv"));
-    ASSERT_TRUE(makeCsv(file, QByteArray(R"([["用户编号","用户名","姓名","权限组","密码"],
+    // g4's password is in the stored form, as a list of this system holds it (ckgl123).
+    const QString exported = env.value(QStringLiteral("Select Pwd From Sys_Users Where Name='ckgl'"));
+    ASSERT_EQ(mdlString::DecodePwd(exported), QStringLiteral("ckgl123"));
+    ASSERT_TRUE(makeCsv(file,
+                        QStringLiteral(R"([["用户编号","用户名","姓名","权限组","密码"],
         ["g1","g1","根组","1000",""],["g2","g2","无此组","4242",""],["g3","g3","仓库","1003","g3pwd"],
-        ["g4","g4","无组","",""]])"),
+        ["g4","g4","无组","","%1"]])")
+                            .arg(exported)
+                            .toUtf8(),
                         QStringLiteral("utf-8-sig")))
         << "python3 is needed";
     ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
@@ -1133,6 +1139,7 @@ TEST(ImportSources, UsersFromAFileTakeARealGroupAndAreFiledBelowTheUsersFolder)
     const QString stored = env.value(QStringLiteral("Select Pwd From Sys_Users Where Code='g3'"));
     EXPECT_NE(stored, QStringLiteral("g3pwd"));
     EXPECT_EQ(mdlString::DecodePwd(stored), QStringLiteral("g3pwd"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Pwd From Sys_Users Where Code='g4'")), exported);
 
     // Merging by code: a row that would move a user to the root is refused, his group stays.
     const QString merge = dir.file(QStringLiteral("merge.csv"));
