@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace mdlString {
@@ -210,6 +211,27 @@ QString DecodePwd(const QString &stored)
     if (decoder.hasError())
         return QString();
     return text;
+}
+
+bool IsStoredPwd(const QString &text)
+{
+    if (text.isEmpty() || text.size() % 2 != 0)
+        return false;
+    // The second character of each pair carries the mixed-in number, 0 to 5 (EncodePwd).
+    for (qsizetype i = 1; i < text.size(); i += 2) {
+        const int p2 = pwdIndexOf(text.at(i));
+        if (p2 < 0 || p2 % 8 > 5)
+            return false;
+    }
+    const QString plain = DecodePwd(text);
+    return !plain.isEmpty()
+        && std::none_of(plain.begin(), plain.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString PwdToStore(const QString &fromFile)
+{
+    const QString text = fromFile.trimmed();
+    return text.isEmpty() || IsStoredPwd(text) ? text : EncodePwd(text);
 }
 
 } // namespace mdlString

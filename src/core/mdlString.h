@@ -29,5 +29,11 @@ QString EncodePwd(const QString &plain);
 // The password back; empty for an empty or invalid stored text (a character outside the alphabet,
 // a pair that makes no byte, bytes that are no UTF-8 text).
 QString DecodePwd(const QString &stored);
+// Whether `text` is a stored form EncodePwd gives (pairs of its alphabet that decode to a password without
+// control characters), rather than a password typed as it is. A file made by hand may hold either.
+bool IsStoredPwd(const QString &text);
+// What to store for a password a file of users holds (trimmed): a stored form as it is (a file this system
+// exported), a typed password encoded (a file made by hand); empty for none. Every import stores this.
+QString PwdToStore(const QString &fromFile);
 
 } // namespace mdlString

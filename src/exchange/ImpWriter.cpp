@@ -150,8 +150,8 @@ QString ImportResult::Summary() const
     if (!missingColumns.isEmpty())
         text += QStringLiteral("\r文件中没有必填的%1列。").arg(QStringLiteral("【") + missingColumns.join(QStringLiteral("】【")) + QStringLiteral("】"));
     if (!refusedUsers.isEmpty()) {
-        text += QStringLiteral("\r%1条记录的用户名不能使用，未导入：\r").arg(refusedUsers.size())
-                + refusedUsers.mid(0, 10).join(u'\r');
+        text += QStringLiteral("\r%1条记录的用户名或权限组不能使用，未导入：\r").arg(refusedUsers.size())
+            + refusedUsers.mid(0, 10).join(u'\r');
         if (refusedUsers.size() > 10)
             text += QStringLiteral("\r……");
     }
@@ -819,6 +819,25 @@ QString UserRowRefusal(Quarrydb11 &db, const UserRowPlace &place, qint64 id, con
         .arg(where, name.left(20) + (name.size() > 20 ? QStringLiteral("…") : QString()), why);
 }
 
+QString UserGroupRefusal(Quarrydb11 &db, const UserRowPlace &place, const QVariant &group, bool *unread)
+{
+    if (unread)
+        *unread = false;
+    const QString text = lwconv::fieldText(group).trimmed();
+    if (text.isEmpty())
+        return QString();
+    const std::optional<double> number = lwconv::strictDecimal(text);
+    if (!number || *number != std::trunc(*number))
+        return QString();
+    const QString why = mdlUserAdmin::PermGroupRefusal(db, qint64(*number), unread);
+    if (why.isEmpty() || (unread && *unread))
+        return why;
+    const QString where = place.column > 0
+        ? QStringLiteral("第%1行第%2列【%3】").arg(place.line).arg(place.column).arg(place.caption)
+        : QStringLiteral("第%1行【%2】").arg(place.line).arg(place.caption);
+    return QStringLiteral("%1：“%2”——%3，该行不导入").arg(where, text, why);
+}
+
 ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
                       bool forRecords, const ImportOptions &options, int maxLines)
 {
@@ -841,6 +860,8 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
     QHash<QString, int> fileCodes, fileNames; // folded value -> the grid row that brings it first
     const bool users = forRecords && IsUserTable(target.table);
     QHash<QString, int> fileUsers; // folded user name -> the line of the file that brings it
+    const int permField = users ? s.shape.indexOf(QStringLiteral("PermID")) : -1;
+    const int permCol = permField >= 0 ? s.mappedCol.at(permField) : -1;
     const auto add = [&out, maxLines](const QString &line) {
         ++out.problems;
         if (out.lines.size() < maxLines)
@@ -886,6 +907,19 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         if (!refusal.isEmpty()) {
             add(refusal);
             continue;
+        }
+        if (users && permCol >= 0) {
+            bool unread = false;
+            const QString why = UserGroupRefusal(db, {r - 1, permCol, grid->textMatrix(0, permCol)},
+                                                 grid->textMatrix(r, permCol), &unread);
+            if (unread) {
+                out.error = why;
+                return out;
+            }
+            if (!why.isEmpty()) {
+                add(why);
+                continue;
+            }
         }
         if (users) {
             const QString name = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
@@ -1149,12 +1183,14 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         return res;
     const bool users = IsUserTable(target.table);
     QHash<QString, int> fileUsers; // folded user name -> the line of the file that brings it
+    const int userPermField = users ? s.shape.indexOf(QStringLiteral("PermID")) : -1;
+    const int userPermCol = userPermField >= 0 ? s.mappedCol.at(userPermField) : -1;
 
     LinkedValues linked;
     linked.setup(s.shape, s.mappedCol, db, target);
 
     // The columns an insert writes, and where each value comes from.
-    enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived, Default, Numbered };
+    enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived, Default, Numbered, UserFolder };
     // The entry form's start values of fields without a column; today for a required date with the
     // default date.
     QHash<int, QVariant> startValues;
@@ -1216,6 +1252,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             continue; // the name sets GroupID instead
         else if (lower == QLatin1String("groupname"))
             plan.append({Derived, f}); // the name of the group the record goes into
+        else if (users && !options.merge && lower == QLatin1String("parentid"))
+            plan.append({UserFolder, f}); // filed as 增加用户 files a user: never a folder of his own
         else if (lower == QLatin1String("code") && s.codeCol >= 0)
             plan.append({Code, f});
         else if (lower == QLatin1String("name") && s.nameCol >= 0)
@@ -1256,6 +1294,7 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         return res;
     const bool wageLines = lwwages::IsWageLineTable(target.table);
     QList<qint64> written; // the ids of the rows added or merged
+    int userFolder = 0; // the folder new users are filed under, looked up at the first
     int done = 0;
     for (int r : rows) {
         ++done;
@@ -1295,6 +1334,20 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 !closed.isEmpty()) {
                 res.error = QStringLiteral("第%1行：%2\r没有导入任何记录。").arg(r - 1).arg(closed);
                 return res;
+            }
+        }
+        // A user's permission group is a real group, as 增加用户 keeps it.
+        if (users && userPermCol >= 0) {
+            bool unread = false;
+            const QString why = UserGroupRefusal(db, {r - 1, userPermCol, grid->textMatrix(0, userPermCol)},
+                                                 grid->textMatrix(r, userPermCol), &unread);
+            if (unread) {
+                res.error = QStringLiteral("第%1行：").arg(r - 1) + why;
+                return res;
+            }
+            if (!why.isEmpty()) {
+                res.refusedUsers.append(why);
+                continue;
             }
         }
         // A user's name keeps the users' rule; the rows written before count as taken. A merged row with
@@ -1366,13 +1419,21 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 else if (f == numberedField && cell.trimmed().isEmpty())
                     values.append(lweditor::CodeText(numberPattern, ++lastNumber));
                 else if (users && s.shape.names.at(f).compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0)
-                    values.append(mdlString::EncodePwd(cell.trimmed())); // as the password dialog stores it
+                    values.append(mdlString::PwdToStore(cell)); // as the login reads it
                 else
                     values.append(ReadCell(cell, s.shape.kinds.at(f), true, options.defaultDate, IsPercentField(s.shape.names.at(f))).value);
                 break;
             }
             case Numbered:
                 values.append(lweditor::CodeText(numberPattern, ++lastNumber));
+                break;
+            case UserFolder:
+                // The users' folder, made in this unit of work where the set has none yet.
+                if (userFolder <= 0 && (userFolder = mdlUserAdmin::FileUnder(db, 0)) <= 0) {
+                    res.error = QStringLiteral("第%1行：无法确定用户所在的分组：").arg(r - 1) + db.GetLastError();
+                    return res;
+                }
+                values.append(userFolder);
                 break;
             case Derived:
                 values.append(QVariant());

@@ -159,6 +159,13 @@ struct UserRowPlace {
 QString UserRowRefusal(Quarrydb11 &db, const UserRowPlace &place, qint64 id, const QString &name,
                        QHash<QString, int> &fileUsers, bool *unread);
 
+// Why a row of a file cannot give its user the permission group `group` (the value of the file's cell or
+// field; empty or 0: none, which a user may have): the group tree's root or a group that is gone
+// (mdlUserAdmin::PermGroupRefusal, as 增加用户 keeps it), as a line naming the row, the column and the value.
+// Empty when it can, and for a value that is no number (the cell check names that); *unread is set when
+// the groups could not be read (the run stops).
+QString UserGroupRefusal(Quarrydb11 &db, const UserRowPlace &place, const QVariant &group, bool *unread);
+
 // The data rows to write: every data row (allRows) or the selected ones, never the mapping row.
 QList<int> RowsToImport(const lw::ui::FlexGrid *grid, bool allRows);
 

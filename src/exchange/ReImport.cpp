@@ -1,12 +1,14 @@
 #include "exchange/ReImport.h"
 
 #include "core/SystemConv.h"
+#include "core/mdlString.h"
 #include "exchange/ImpWriter.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqliteEngine.h"
 #include "platform/office/MdbReader.h"
 #include "records/browser/RecordListSql.h"
 #include "records/editor/CardRules.h"
+#include "users/mdlUserAdmin.h"
 #include "workflow/WageRules.h"
 
 #include <QDir>
@@ -105,12 +107,17 @@ bool riInsertRow(Quarrydb11 &db, const QString &sql, QVariantList values, int co
 bool riUserRefusals(Quarrydb11 &db, const SourceTable &st, QStringList *perRow, QString *why)
 {
     const int nameCol = st.col(QStringLiteral("Name"));
+    const int permCol = st.col(QStringLiteral("PermID"));
     QHash<QString, int> fileUsers;
     for (int i = 0; i < st.rows.size(); ++i) {
         const QString name = nameCol >= 0 ? st.rows.at(i).value(nameCol).toString() : QString();
         bool unread = false;
-        const QString refusal
-            = UserRowRefusal(db, {i + 1, nameCol + 1, QStringLiteral("用户名")}, 0, name, fileUsers, &unread);
+        QString refusal;
+        if (permCol >= 0)
+            refusal = UserGroupRefusal(db, {i + 1, permCol + 1, QStringLiteral("权限组")}, st.rows.at(i).value(permCol),
+                                       &unread);
+        if (refusal.isEmpty() && !unread)
+            refusal = UserRowRefusal(db, {i + 1, nameCol + 1, QStringLiteral("用户名")}, 0, name, fileUsers, &unread);
         if (unread) {
             *why = refusal;
             return false;
@@ -373,6 +380,22 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
             }
         }
         shape.reset();
+        // Users are filed as 增加用户 files them (the file's folder is not this set's), and a password the
+        // file holds as typed is stored encoded, as the password dialog stores it.
+        const bool users = IsUserTable(t);
+        int userFolder = 0;
+        if (users) {
+            if (!cols.contains(QStringLiteral("ParentID"), Qt::CaseInsensitive)) {
+                cols.append(QStringLiteral("ParentID"));
+                from.append(-1);
+            }
+            userFolder = mdlUserAdmin::FileUnder(db, 0);
+            if (userFolder <= 0) {
+                res.error = QStringLiteral("表【%1】：无法确定用户所在的分组：%2\r没有导入任何记录。")
+                                .arg(t, db.GetLastError());
+                return res;
+            }
+        }
         RiTaken taken;
         if (!riLoadTaken(db, t, codeAt >= 0 ? cols.at(codeAt) : QString(), nameAt >= 0 ? cols.at(nameAt) : QString(), &taken)) {
             res.error = QStringLiteral("无法读取表【%1】：%2").arg(t, db.GetLastError());
@@ -410,6 +433,10 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
                 const qint64 old = v.toLongLong();
                 if (name == QLatin1String("id")) {
                     v = ownMap.value(row.value(idCol).toLongLong());
+                } else if (users && name == QLatin1String("parentid")) {
+                    v = userFolder;
+                } else if (users && name == QLatin1String("pwd")) {
+                    v = mdlString::PwdToStore(lwconv::fieldText(v));
                 } else if (isGroup && name == QLatin1String("parentid")) {
                     if (old != 0 && ownMap.contains(old))
                         v = ownMap.value(old);

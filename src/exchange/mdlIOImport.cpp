@@ -133,7 +133,7 @@ void ProcImportTable(const QString &groupTable, const QString &mainTable, const 
         return;
     }
     if (!refused->isEmpty()
-        && lw::MsgBox(QStringLiteral("以下%1条记录的用户名不能使用，不会导入：\r").arg(refused->size())
+        && lw::MsgBox(QStringLiteral("以下%1条记录的用户名或权限组不能使用，不会导入：\r").arg(refused->size())
                           + refused->mid(0, 30).join(u'\r') + (refused->size() > 30 ? QStringLiteral("\r……") : QString())
                           + QStringLiteral("\r\r是否导入其余的记录？"),
                       lw::vbYesNo | lw::vbQuestion)
@@ -166,7 +166,7 @@ void ProcImportTable(const QString &groupTable, const QString &mainTable, const 
             total += res.rowsByTable.value(t);
         }
     if (!res.refusedUsers.isEmpty())
-        parts.append(QStringLiteral("%1条记录的用户名不能使用，未导入。").arg(res.refusedUsers.size()));
+        parts.append(QStringLiteral("%1条记录的用户名或权限组不能使用，未导入。").arg(res.refusedUsers.size()));
     if (total == 0 && !res.refusedUsers.isEmpty()) {
         lw::MsgBox(QStringLiteral("没有导入任何记录！\r") + parts.join(QStringLiteral("\r")), lw::vbExclamation);
         return;

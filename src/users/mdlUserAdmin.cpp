@@ -476,16 +476,39 @@ int FileUnder(const std::shared_ptr<Quarrydb11> &db, int parentId)
     return UserFolderID(db);
 }
 
+int FileUnder(Quarrydb11 &db, int parentId)
+{
+    // The caller holds the connection (an import's unit of work); nothing here keeps it.
+    return FileUnder(std::shared_ptr<Quarrydb11>(std::shared_ptr<Quarrydb11>(), &db), parentId);
+}
+
 QString PermGroupRefusal(const std::shared_ptr<Quarrydb11> &db, int permId)
 {
     if (permId == 0)
         return QString();
-    if (!db || !db->IsOpen())
+    if (!db)
         return QStringLiteral("没有打开的帐套");
-    std::shared_ptr<Recordset> rs
-        = db->OpenRsParams(QStringLiteral("Select ID, ParentID, Code, Name From Sys_PermGroup Where ID=?"), {permId});
-    if (!rs)
-        return QStringLiteral("无法读取权限组：") + db->GetLastError();
+    return PermGroupRefusal(*db, permId);
+}
+
+QString PermGroupRefusal(Quarrydb11 &db, qint64 permId, bool *unread)
+{
+    if (unread)
+        *unread = false;
+    if (permId == 0)
+        return QString();
+    if (!db.IsOpen()) {
+        if (unread)
+            *unread = true;
+        return QStringLiteral("没有打开的帐套");
+    }
+    std::shared_ptr<Recordset> rs = db.OpenRsParams(
+        QStringLiteral("Select ID, ParentID, Code, Name From Sys_PermGroup Where ID=?"), {permId});
+    if (!rs) {
+        if (unread)
+            *unread = true;
+        return QStringLiteral("无法读取权限组：") + db.GetLastError();
+    }
     if (rs->IsEOF())
         return QStringLiteral("权限组（编号%1）已不存在").arg(permId);
     if (mdlSystem::IsTreeRootRow(*rs))

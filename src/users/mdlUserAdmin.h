@@ -41,6 +41,8 @@ QString DeleteHolderQuestion(const std::shared_ptr<Quarrydb11> &db, bool group, 
 // top folder (a parent of 0 or of a row that is gone would make the user a folder nobody can log in as).
 // 0 when the table cannot be read or written.
 int FileUnder(const std::shared_ptr<Quarrydb11> &db, int parentId);
+// The same on a connection the caller holds (an import run's unit of work).
+int FileUnder(Quarrydb11 &db, int parentId);
 
 // `list` (names separated by commas, blanks, semicolons or bars, as the approval columns keep them) with
 // every whole name `from` replaced by `to`; the separators stay as they are, a name that merely contains
@@ -79,6 +81,9 @@ bool RenameUser(const std::shared_ptr<Quarrydb11> &db, int id, const QString &co
 // the group tree, which lists every group and is none itself (mdlSystem::IsTreeRootRow), or a group that
 // is gone. Empty when he can; a failed read is a refusal with its reason.
 QString PermGroupRefusal(const std::shared_ptr<Quarrydb11> &db, int permId);
+// The same on a connection the caller holds (an import run's unit of work); *unread is set when the
+// refusal is a failed read rather than the group.
+QString PermGroupRefusal(Quarrydb11 &db, qint64 permId, bool *unread = nullptr);
 
 // Adds user `name` with the stored password form `storedPwd` and permission group `permId`, filed as
 // FileUnder(`parentId`) says; the folder an account set without one first needs and the user are one unit

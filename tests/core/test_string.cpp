@@ -92,6 +92,23 @@ TEST(mdlString, EncodingMixesInARandomNumber)
         EXPECT_EQ(mdlString::DecodePwd(s), plain);
 }
 
+// A file of users may hold a password in the stored form (as this system exports it) or as typed (a file
+// made by hand): the stored forms of any password are told from typed passwords, as people choose them.
+TEST(mdlString, StoredFormsAreToldFromTypedPasswords)
+{
+    for (const char *plain : {"zcgl123", "d3pwd", "password", "123456", "Admin123", "88888888", "密码1", "a"}) {
+        SCOPED_TRACE(plain);
+        const QString typed = QString::fromUtf8(plain);
+        EXPECT_FALSE(mdlString::IsStoredPwd(typed));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(mdlString::IsStoredPwd(mdlString::EncodePwd(typed)));
+    }
+    // Empty, an odd length, a pair whose mixed-in number EncodePwd never draws, a control character.
+    for (const char *text : {"", "CUbIfIgMnAnDm", "AG", "AB"})
+        EXPECT_FALSE(mdlString::IsStoredPwd(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(mdlString::IsStoredPwd(QStringLiteral("CUbIfIgMnAnDmD"))); // the demo's zcgl123
+}
+
 TEST(mdlString, StoredFormsStayReadable)
 {
     // Fixed pairs: what an installation stored must decode the same in every later version.

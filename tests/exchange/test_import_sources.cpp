@@ -978,9 +978,10 @@ TEST(ImportSources, UsersFromAFileKeepTheUsersNameRule)
         EXPECT_FALSE(dlg.ProcImpData());
         ASSERT_EQ(msg.count(), 1);
         const QString question = msg.last().text;
-        for (const QString &part : refused + QStringList{QStringLiteral("第2行：用户名不能为空，该行不导入"),
-                                                         QStringLiteral("用户名不能使用的行不导入，编码重复的行加上后缀字母导入"),
-                                                         QStringLiteral("第4行【用户名】：“xxxxxxxxxxxxxxxxxxxx…”超过50个字符")})
+        for (const QString &part : refused
+                 + QStringList{QStringLiteral("第2行：用户名不能为空，该行不导入"),
+                               QStringLiteral("用户名或权限组不能使用的行不导入，编码重复的行加上后缀字母导入"),
+                               QStringLiteral("第4行【用户名】：“xxxxxxxxxxxxxxxxxxxx…”超过50个字符")})
             EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
         EXPECT_EQ(env.value(users).toInt(), before);
         // Yes: only the names the rule takes are written; the closing message names the others.
@@ -988,7 +989,7 @@ TEST(ImportSources, UsersFromAFileKeepTheUsersNameRule)
         EXPECT_TRUE(dlg.ProcImpData());
         const QString done = msg.last().text;
         EXPECT_TRUE(done.contains(QStringLiteral("已成功导入2条记录"))) << done.toStdString();
-        EXPECT_TRUE(done.contains(QStringLiteral("4条记录的用户名不能使用，未导入：\r") + refused.join(u'\r')))
+        EXPECT_TRUE(done.contains(QStringLiteral("4条记录的用户名或权限组不能使用，未导入：\r") + refused.join(u'\r')))
             << done.toStdString();
         EXPECT_EQ(msg.pending(), 0);
     }
@@ -1060,8 +1061,8 @@ TEST(ImportSources, UsersFromADatabaseFileKeepTheUsersNameRule)
         QStringLiteral("第5行第3列【用户名】：“CKGL”——用户[CKGL]已经存在，该行不导入"),
         QStringLiteral("第6行第3列【用户名】：“XIN1”——用户[XIN1]与第1行重复，该行不导入"),
     };
-    const QString question = QStringLiteral("以下5条记录的用户名不能使用，不会导入：\r") + refused.join(u'\r')
-                             + QStringLiteral("\r\r是否导入其余的记录？");
+    const QString question = QStringLiteral("以下5条记录的用户名或权限组不能使用，不会导入：\r") + refused.join(u'\r')
+        + QStringLiteral("\r\r是否导入其余的记录？");
     {
         lw::ScriptedMsgBox msg;
         msg.answerFile(file).answer(lw::vbNo);
@@ -1076,12 +1077,150 @@ TEST(ImportSources, UsersFromADatabaseFileKeepTheUsersNameRule)
         mdlIO::ProcImportTable(QString(), QStringLiteral("Sys_Users"), QString());
         ASSERT_EQ(msg.count(), 3);
         EXPECT_EQ(msg.calls().at(1).text, question);
-        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("Sys_Users：2条\r5条记录的用户名不能使用，未导入。")))
+        EXPECT_TRUE(
+            msg.last().text.contains(QStringLiteral("Sys_Users：2条\r5条记录的用户名或权限组不能使用，未导入。")))
             << msg.last().text.toStdString();
     }
     EXPECT_EQ(env.query(QStringLiteral("Select Name From Sys_Users Where Code Like 'u%' Order By Code")),
               QStringList({QStringLiteral("xin1"), QStringLiteral("xin2")}));
     EXPECT_EQ(env.value(users).toInt(), before + 2);
+}
+
+// A user from a file takes a real permission group as 增加用户 gives one (never the root 所有 of the group
+// tree, never a group that is gone; none is allowed), is filed below the users' folder in the run itself
+// (a user left at the top is taken for a folder and cannot log in), and logs in with the password the
+// file holds as typed. A merged row moves no user to the root either.
+TEST(ImportSources, UsersFromAFileTakeARealGroupAndAreFiledBelowTheUsersFolder)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString file = dir.file(QStringLiteral("users.csv"));
+    // g4's password is in the stored form, as a list of this system holds it (ckgl123).
+    const QString exported = env.value(QStringLiteral("Select Pwd From Sys_Users Where Name='ckgl'"));
+    ASSERT_EQ(mdlString::DecodePwd(exported), QStringLiteral("ckgl123"));
+    ASSERT_TRUE(makeCsv(file,
+                        QStringLiteral(R"([["用户编号","用户名","姓名","权限组","密码"],
+        ["g1","g1","根组","1000",""],["g2","g2","无此组","4242",""],["g3","g3","仓库","1003","g3pwd"],
+        ["g4","g4","无组","","%1"]])")
+                            .arg(exported)
+                            .toUtf8(),
+                        QStringLiteral("utf-8-sig")))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(gDbSys->IsOpen());
+    const int department = env.value(QStringLiteral("Select Min(ID) From Sys_UGroup")).toInt();
+    const QString folder = env.value(QStringLiteral("Select ParentID From Sys_Users Where Name='Admin'"));
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_NE(folder, QStringLiteral("0"));
+    const QStringList refused = {
+        QStringLiteral("第1行第4列【权限组】：“1000”——【所有】是权限组树的根，包含全部权限组，本身不是权限组，"
+                       "请选定用户所属的权限组，该行不导入"),
+        QStringLiteral("第2行第4列【权限组】：“4242”——权限组（编号4242）已不存在，该行不导入"),
+    };
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, department, 534, QStringLiteral("Sys_UGroup"), QStringLiteral("Sys_Users"), file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData());
+        ASSERT_EQ(msg.count(), 2);
+        for (const QString &line : refused)
+            EXPECT_TRUE(msg.calls().at(0).text.contains(line)) << line.toStdString() << "\n"
+                                                               << msg.calls().at(0).text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入2条记录"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(refused.join(u'\r'))) << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select Name || '|' || Coalesce(PermID, 0) || '|' || ParentID From Sys_Users "
+                                       "Where Code Like 'g%' Order By Code")),
+              QStringList({QStringLiteral("g3|1003|") + folder, QStringLiteral("g4|0|") + folder}));
+    const QString stored = env.value(QStringLiteral("Select Pwd From Sys_Users Where Code='g3'"));
+    EXPECT_NE(stored, QStringLiteral("g3pwd"));
+    EXPECT_EQ(mdlString::DecodePwd(stored), QStringLiteral("g3pwd"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Pwd From Sys_Users Where Code='g4'")), exported);
+
+    // Merging by code: a row that would move a user to the root is refused, his group stays.
+    const QString merge = dir.file(QStringLiteral("merge.csv"));
+    ASSERT_TRUE(makeCsv(merge, QByteArray(R"([["用户编号","权限组"],["ckgl","1000"],["zcgl","1002"]])"),
+                        QStringLiteral("utf-8-sig")));
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, department, 534, QStringLiteral("Sys_UGroup"), QStringLiteral("Sys_Users"), merge);
+        dlg.chkImpCol->setChecked(true);
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData());
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_TRUE(
+            msg.calls().at(0).text.contains(QStringLiteral("第1行第2列【权限组】：“1000”——【所有】是权限组树的根")))
+            << msg.calls().at(0).text.toStdString();
+    }
+    EXPECT_EQ(env.query(QStringLiteral(
+                  "Select Name || '|' || PermID From Sys_Users Where Name In ('ckgl', 'zcgl') Order By Name")),
+              QStringList({QStringLiteral("ckgl|1003"), QStringLiteral("zcgl|1002")}));
+}
+
+// The same when the users' list takes back a database file (高级 → 导入数据): a group that is the root or
+// gone refuses its row before writing; the users are filed below this set's users' folder, not under the
+// file's folder id; a password the file holds in the stored form (as this system exports it) is kept, one
+// typed into a file made by hand is stored encoded, and each logs in with the password meant.
+TEST(ImportSources, UsersFromADatabaseFileTakeARealGroupAndLogInWithTheFilesPassword)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString exported = env.value(QStringLiteral("Select Pwd From Sys_Users Where Name='ckgl'"));
+    ASSERT_EQ(mdlString::DecodePwd(exported), QStringLiteral("ckgl123"));
+    const QString file = writeBytes(dir, QStringLiteral("users.db"), QByteArray());
+    {
+        Quarrydb11 src;
+        src.SetDbType(0);
+        src.SetDataSource(file);
+        ASSERT_TRUE(src.OpenDb()) << src.GetLastError().toStdString();
+        ASSERT_TRUE(src.ExecSql(QStringLiteral("Create Table Sys_Users (ID Integer Primary Key, Code Text, Name Text, "
+                                               "UserName Text, Pwd Text, ParentID Integer, PermID Integer)")));
+        const struct {
+            const char *name;
+            const char *pwd; // nullptr: the stored form of ckgl123, as an export of this system holds it
+            int perm;
+        } rows[] = {{"d1", "", 1000}, {"d2", "", 4242}, {"d3", "d3pwd", 1003}, {"d4", nullptr, 1001}, {"d5", "", 0}};
+        int id = 0;
+        for (const auto &row : rows) {
+            ++id;
+            const QString pwd = row.pwd ? QString::fromUtf8(row.pwd) : exported;
+            ASSERT_TRUE(src.ExecParams(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, PermID) "
+                                                      "Values (?, ?, ?, ?, 77, ?)"),
+                                       {id, QString::fromUtf8(row.name), QString::fromUtf8(row.name), pwd, row.perm}));
+        }
+        src.CloseDb();
+    }
+    const QString folder = env.value(QStringLiteral("Select ParentID From Sys_Users Where Name='Admin'"));
+    ASSERT_NE(folder, QStringLiteral("0"));
+    const QString question = QStringLiteral(
+        "以下2条记录的用户名或权限组不能使用，不会导入：\r"
+        "第1行第7列【权限组】：“1000”——【所有】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组，"
+        "该行不导入\r"
+        "第2行第7列【权限组】：“4242”——权限组（编号4242）已不存在，该行不导入\r\r是否导入其余的记录？");
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(file).answer(lw::vbYes).answer(lw::vbOK);
+        mdlIO::ProcImportTable(QString(), QStringLiteral("Sys_Users"), QString());
+        ASSERT_EQ(msg.count(), 3);
+        EXPECT_EQ(msg.calls().at(1).text, question);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("Sys_Users：3条"))) << msg.last().text.toStdString();
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select Name || '|' || PermID || '|' || ParentID From Sys_Users "
+                                       "Where Code Like 'd%' Order By Code")),
+              QStringList({QStringLiteral("d3|1003|") + folder, QStringLiteral("d4|1001|") + folder,
+                           QStringLiteral("d5|0|") + folder}));
+    const QString typed = env.value(QStringLiteral("Select Pwd From Sys_Users Where Code='d3'"));
+    EXPECT_NE(typed, QStringLiteral("d3pwd"));
+    EXPECT_EQ(mdlString::DecodePwd(typed), QStringLiteral("d3pwd"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Pwd From Sys_Users Where Code='d4'")), exported);
+    EXPECT_EQ(env.value(QStringLiteral("Select Coalesce(Pwd, '') From Sys_Users Where Code='d5'")), QString());
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlString.h"
 #include "exchange/dlgImpData.h"
+#include "exchange/mdlIO.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/pg/PgAdmin.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -170,6 +173,109 @@ TEST(ExchangeDemoPg, CardsBreakingTheCardRulesAreNotWrittenIntoTheServersSet)
     EXPECT_EQ(value(QStringLiteral("Select String_Agg(Code || '|' || UseYears || '|' || Price::Float8 || '|' || To_Char(BeginDate, 'YYYY-MM-DD'), ',' "
                                    "Order By Code) From EquipMent Where Code Like 'PG-%'")),
               QStringLiteral("PG-1|5|5000|2026-03-15"));
+    gDbAdo = savedAdo;
+    gDbSys = savedSys;
+}
+
+// Users into the users' list of the demo set on the server, from a text file (导入) and from a database
+// file (高级 → 导入数据): a row whose 权限组 is the group tree's root or a group that is gone is named
+// before writing and not written; the others are filed below the users' folder, and a password typed
+// into the file is stored encoded while one in the stored form (as exported) is kept.
+TEST(ExchangeDemoPg, UsersFromFilesKeepTheGroupRuleAndAreFiledInTheServersSet)
+{
+    ASSERT_TRUE(lwtest::requirePgServer());
+    lwtest::TempDataDir dir;
+    const QString name = lwtest::uniquePgName(QStringLiteral("impusers"));
+    QString error;
+    ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name,
+                                               dir.copyFromBuildData(QStringLiteral("demo.pg.sql")),
+                                               dir.copyFromBuildData(QStringLiteral("kvdemo.sys")), &error))
+        << error.toStdString();
+    struct DropAtEnd {
+        QString n;
+        ~DropAtEnd() { lwpg::PgAdmin(lwtest::pgParams()).dropDatabase(n); }
+    } dropAtEnd{name};
+    const QString text = dir.file(QStringLiteral("users.csv"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xEF\xBB\xBF")
+                + QStringLiteral("用户编号,用户名,姓名,权限组,密码\r\n"
+                                 "p1,p1,根组,1000,\r\np2,p2,无此组,4242,\r\n"
+                                 "p3,p3,仓库,1003,p3pwd\r\n")
+                      .toUtf8());
+    }
+    const QString base = dir.file(QStringLiteral("users.db"));
+    ASSERT_TRUE(QFile(base).open(QIODevice::WriteOnly)); // an empty file the engine makes a database of
+    const auto savedAdo = gDbAdo;
+    const auto savedSys = gDbSys;
+    gDbAdo = lwtest::openPgDatabase(name);
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    const auto value = [](const QString &sql) {
+        auto rs = gDbAdo->OpenRs(sql);
+        return rs && !rs->IsEOF() ? rs->Fields(0).Text() : QString();
+    };
+    const QString exported = value(QStringLiteral("Select Pwd From Sys_Users Where Name='ckgl'"));
+    ASSERT_EQ(mdlString::DecodePwd(exported), QStringLiteral("ckgl123"));
+    {
+        Quarrydb11 src;
+        src.SetDbType(0);
+        src.SetDataSource(base);
+        ASSERT_TRUE(src.OpenDb()) << src.GetLastError().toStdString();
+        ASSERT_TRUE(src.ExecSql(QStringLiteral("Create Table Sys_Users (ID Integer Primary Key, Code Text, Name Text, "
+                                               "Pwd Text, ParentID Integer, PermID Integer)")));
+        ASSERT_TRUE(src.ExecParams(QStringLiteral("Insert Into Sys_Users Values (1, 'q1', 'q1', '', 77, 1000), "
+                                                  "(2, 'q2', 'q2', 'q2pwd', 77, 1002), (3, 'q3', 'q3', ?, 77, 1001)"),
+                                   {exported}));
+        src.CloseDb();
+    }
+    gDbSys = std::make_shared<Quarrydb11>();
+    gDbSys->SetDbType(0);
+    gDbSys->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(gDbSys->OpenDb());
+    const QString folder = value(QStringLiteral("Select ParentID From Sys_Users Where Name='Admin'"));
+    ASSERT_NE(folder.toInt(), 0);
+    const QString root = QStringLiteral(
+        "——【所有】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组，该行不导入");
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        dlg.Init(nullptr, value(QStringLiteral("Select Min(ID) From Sys_UGroup")).toInt(), 534,
+                 QStringLiteral("Sys_UGroup"), QStringLiteral("Sys_Users"), &target, QStringLiteral("导入"), 0);
+        for (QCheckBox *box : {dlg.chkAutoGroup, dlg.chkCheck, dlg.chkCheckName, dlg.chkImpCol, dlg.chkDftDate})
+            box->setChecked(false);
+        dlg.optRang[0]->setChecked(true);
+        dlg.txtFile->setText(text);
+        dlg.LoadImpFile(0);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData());
+        ASSERT_EQ(msg.count(), 2);
+        for (const QString &line :
+             {QStringLiteral("第1行第4列【权限组】：“1000”") + root,
+              QStringLiteral("第2行第4列【权限组】：“4242”——权限组（编号4242）已不存在，该行不导入")})
+            EXPECT_TRUE(msg.calls().at(0).text.contains(line)) << msg.calls().at(0).text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(base).answer(lw::vbYes).answer(lw::vbOK);
+        mdlIO::ProcImportTable(QString(), QStringLiteral("Sys_Users"), QString());
+        ASSERT_EQ(msg.count(), 3);
+        EXPECT_TRUE(msg.calls().at(1).text.contains(QStringLiteral("第1行第6列【权限组】：“1000”") + root))
+            << msg.calls().at(1).text.toStdString();
+    }
+    EXPECT_EQ(value(QStringLiteral("Select String_Agg(Name || '|' || PermID || '|' || ParentID, ',' Order By Name) "
+                                   "From Sys_Users Where Name In ('p1', 'p2', 'p3', 'q1', 'q2', 'q3')")),
+              QStringLiteral("p3|1003|%1,q2|1002|%1,q3|1001|%1").arg(folder));
+    for (const char *user : {"p3", "q2"}) {
+        const QString stored = value(
+            QStringLiteral("Select Pwd From Sys_Users Where Name='%1'").arg(QString::fromUtf8(user)));
+        EXPECT_EQ(mdlString::DecodePwd(stored), QString::fromUtf8(user) + QStringLiteral("pwd"))
+            << user << " " << stored.toStdString();
+    }
+    EXPECT_EQ(value(QStringLiteral("Select Pwd From Sys_Users Where Name='q3'")), exported);
     gDbAdo = savedAdo;
     gDbSys = savedSys;
 }
