@@ -1039,24 +1039,41 @@ public:
             for (const char *n : {"amount", "amountdj", "sump", "originvalue", "endvalue", "jrate", "zjtype"})
                 set(n, 0.0);
         }
+        // A stored card's quantity now (数量) is its registered quantity (登记数量) less what left it since
+        // (changed, disposed of, split off): a quantity the row gives moves the other one by as much, so the
+        // program's own list merged back leaves both as they were. A new record has both the same.
+        double moved = 0;
+        if (merging) {
+            const QVariant registered = stored.value(QStringLiteral("amountdj"));
+            const QVariant now = stored.value(QStringLiteral("amount"));
+            if (registered.isValid() && !registered.isNull() && now.isValid() && !now.isNull())
+                moved = registered.toDouble() - now.toDouble();
+        }
         std::optional<double> qtyGiven = given("amount");
-        if (!qtyGiven)
-            qtyGiven = given("amountdj");
-        if (qtyGiven) {
+        std::optional<double> registeredGiven = given("amountdj");
+        if (qtyGiven && !registeredGiven) {
+            registeredGiven = *qtyGiven + moved;
+            set("amountdj", *registeredGiven);
+        } else if (registeredGiven && !qtyGiven) {
+            qtyGiven = *registeredGiven - moved;
             set("amount", *qtyGiven);
-            set("amountdj", *qtyGiven);
         }
         std::optional<double> qty = qtyGiven;
         if (!qty)
-            qty = knownNumber("amountdj");
-        if (!qty)
             qty = knownNumber("amount");
+        std::optional<double> registeredQty = registeredGiven;
+        if (!registeredQty)
+            registeredQty = knownNumber("amountdj");
+        if (!registeredQty)
+            registeredQty = qty;
+        if (!qty)
+            qty = registeredQty;
         const std::optional<double> price = knownNumber("price");
         std::optional<double> origin = given("originvalue"); // the original value as this row sets it
         if (qty && price && (!merging || qtyGiven || given("price"))) {
             set("sump", *qty * *price);
             if (!origin)
-                origin = *qty * *price;
+                origin = *registeredQty * *price;
         }
         if (!origin)
             origin = given("sump");

@@ -823,6 +823,49 @@ TEST(ImportSources, MergingKeepsWhatEmptyCellsLeaveAlone)
     EXPECT_EQ(msg.pending(), 0);
 }
 
+// The asset list's own 数量 is the quantity now, the registered quantity less what was changed, disposed of
+// or split off since; merged back by code it moves the registered quantity by as much, never onto it. The
+// demo's desks and chairs have such movements: the list exported and imported again left them with a
+// registered quantity that the next recount took their movements from a second time.
+TEST(ImportSources, MergedQuantityKeepsWhatLeftTheCard)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    struct Case {
+        const char *column, *code, *value;
+        const char *after; // AmountDJ|Amount
+    } cases[] = {
+        {"数量", "ZC2023030003", "18", "20|18"},    // as exported: unchanged
+        {"数量", "ZC2023030004", "25", "52|25"},    // two more now: two more registered
+        {"登记数量", "ZC2024090001", "31", "31|22"}, // one more registered: one more now
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        const QString moved = env.value(QStringLiteral("Select Printf('%g', AmountDJ - Amount) From EquipMent Where Code=?"), {code});
+        ASSERT_NE(moved.toDouble(), 0.0) << "the case needs a card with movements";
+        const QString file = dir.file(code + QStringLiteral(".csv"));
+        ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["资产编号","%1"],["%2","%3"]])")
+                                      .arg(QString::fromUtf8(c.column), code, QString::fromLatin1(c.value))
+                                      .toUtf8()))
+            << "python3 is needed";
+        const int group = env.value(QStringLiteral("Select GroupID From EquipMent Where Code=?"), {code}).toInt();
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        dlg.chkImpCol->setChecked(true);
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select Printf('%g|%g', AmountDJ, Amount) From EquipMent Where Code=?"), {code}),
+                  QString::fromLatin1(c.after));
+        EXPECT_EQ(env.value(QStringLiteral("Select Printf('%g', AmountDJ - Amount) From EquipMent Where Code=?"), {code}), moved);
+    }
+}
+
 // A CSV merged into the demo's cards while the dialog's import group is another one (the list stood on
 // 文件柜): the cards stay in their own group, as a file without a group column says nothing about it; with
 // 自动匹配分组 a group column moves them.
