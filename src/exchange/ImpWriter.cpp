@@ -694,6 +694,23 @@ QString iwCategoryRefusal(Quarrydb11 &db, const ImportTarget &target, const Impo
     return problem + QStringLiteral("。请在“请选择导入组”中选定一个资产类别后再导入，没有导入任何记录。");
 }
 
+// A card filed by the name in its category cell (自动匹配分组) goes into the category of that name only: a
+// name no category has, or the tree's root, would leave the card without the category the card form
+// requires, so the row is listed and not written.
+QString iwRowCategoryText(const lw::ui::FlexGrid *grid, int r, int groupCol)
+{
+    const QString text = grid->textMatrix(r, groupCol).trimmed();
+    return QStringLiteral("第%1行第%2列【%3】：“%4”不是一个资产类别，资产卡片必须属于一个具体的资产类别，该行不导入")
+        .arg(r - 1)
+        .arg(groupCol)
+        .arg(grid->textMatrix(0, groupCol), text);
+}
+
+bool iwCardTable(const QString &table)
+{
+    return table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
+}
+
 const QString kDefaultDateHint = QStringLiteral("（勾选“日期为空时默认为当前日期”可按当前日期导入）");
 
 // Why the entry form would refuse the row: a required field left empty (a required date: also one whose
@@ -848,6 +865,12 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         else if (out.lines.size() == maxLines)
             out.lines.append(QStringLiteral("……"));
     };
+    // Cards filed by their category's name: the names of real categories, as the run reads them.
+    const int cardGroupCol = forRecords && options.autoGroup && iwCardTable(target.table)
+                                     && lwrecords::IsPlainName(target.ownerTable)
+                                 ? columnOf(grid, QStringLiteral("GroupName"))
+                                 : -1;
+    QHash<QString, bool> categoryNamed; // the cell's text -> whether it names a real category
     const QStringList missing = forRecords && !options.merge ? iwMissingRequired(grid, shape, target, options.defaultDate) : QStringList();
     for (const QString &caption : missing)
         add(QStringLiteral("文件中没有【%1】列：%1不能为空，所有行都不导入").arg(caption));
@@ -886,6 +909,27 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         if (!refusal.isEmpty()) {
             add(refusal);
             continue;
+        }
+        if (cardGroupCol > 0) {
+            const QString name = grid->textMatrix(r, cardGroupCol);
+            auto known = categoryNamed.constFind(name);
+            if (known == categoryNamed.constEnd()) {
+                auto rs = db.OpenRsParams(QStringLiteral("Select ID From ") + target.ownerTable
+                                              + QStringLiteral(" Where Name=? Order By ID"),
+                                          {name});
+                bool failed = !rs;
+                const bool real = rs && !rs->IsEOF()
+                                  && lweditor::CardCategoryProblem(db, rs->Fields(0).Value().toLongLong(), &failed).isEmpty();
+                if (failed) {
+                    out.error = QStringLiteral("无法读取资产类别：") + db.GetLastError();
+                    return out;
+                }
+                known = categoryNamed.insert(name, real);
+            }
+            if (!*known) {
+                add(iwRowCategoryText(grid, r, cardGroupCol));
+                continue;
+            }
         }
         if (users) {
             const QString name = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
@@ -1151,16 +1195,18 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     if (!res.error.isEmpty())
         return res;
     QHash<QString, qint64> groupByName;
+    const bool cards = iwCardTable(target.table);
     if (options.autoGroup && groups) {
-        const bool cards = target.table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
         for (const clsCalcParm &g : groups->Items()) {
             const qint64 id = qint64(lwconv::leadingNumber(g.Key));
-            // A card naming the category tree's root has no category (counted as a group name not found).
+            // The category tree's root is no category: a card naming it is refused with the unknown names.
             if (groupByName.contains(g.name) || (cards && !lweditor::CardCategoryProblem(db, id).isEmpty()))
                 continue;
             groupByName.insert(g.name, id);
         }
     }
+    // A card is never written without its category (iwRowCategoryText); other records keep an empty group.
+    const bool cardsByCategoryName = cards && options.autoGroup && groups && groupCol > 0;
     s.uniqueName = target.uniqueName;
     if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return res;
@@ -1291,6 +1337,10 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             ++res.refused;
             if (emptyDate)
                 ++res.refusedEmptyDate;
+            continue;
+        }
+        if (cardsByCategoryName && !groupByName.contains(grid->textMatrix(r, groupCol))) {
+            ++res.refused; // listed before the run (iwRowCategoryText)
             continue;
         }
         // Code and name trimmed, as the entry form saves them.
