@@ -694,6 +694,23 @@ QString iwCategoryRefusal(Quarrydb11 &db, const ImportTarget &target, const Impo
     return problem + QStringLiteral("。请在“请选择导入组”中选定一个资产类别后再导入，没有导入任何记录。");
 }
 
+// A card filed by the name in its category cell (自动匹配分组) goes into the category of that name only: a
+// name no category has, or the tree's root, would leave the card without the category the card form
+// requires, so the row is listed and not written.
+QString iwRowCategoryText(const lw::ui::FlexGrid *grid, int r, int groupCol)
+{
+    const QString text = grid->textMatrix(r, groupCol).trimmed();
+    return QStringLiteral("第%1行第%2列【%3】：“%4”不是一个资产类别，资产卡片必须属于一个具体的资产类别，该行不导入")
+        .arg(r - 1)
+        .arg(groupCol)
+        .arg(grid->textMatrix(0, groupCol), text);
+}
+
+bool iwCardTable(const QString &table)
+{
+    return table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
+}
+
 const QString kDefaultDateHint = QStringLiteral("（勾选“日期为空时默认为当前日期”可按当前日期导入）");
 
 // Why the entry form would refuse the row: a required field left empty (a required date: also one whose
@@ -869,6 +886,12 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         else if (out.lines.size() == maxLines)
             out.lines.append(QStringLiteral("……"));
     };
+    // Cards filed by their category's name: the names of real categories, as the run reads them.
+    const int cardGroupCol = forRecords && options.autoGroup && iwCardTable(target.table)
+                                     && lwrecords::IsPlainName(target.ownerTable)
+                                 ? columnOf(grid, QStringLiteral("GroupName"))
+                                 : -1;
+    QHash<QString, bool> categoryNamed; // the cell's text -> whether it names a real category
     const QStringList missing = forRecords && !options.merge ? iwMissingRequired(grid, shape, target, options.defaultDate) : QStringList();
     for (const QString &caption : missing)
         add(QStringLiteral("文件中没有【%1】列：%1不能为空，所有行都不导入").arg(caption));
@@ -918,6 +941,27 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
             }
             if (!why.isEmpty()) {
                 add(why);
+                continue;
+            }
+        }
+        if (cardGroupCol > 0) {
+            const QString name = grid->textMatrix(r, cardGroupCol);
+            auto known = categoryNamed.constFind(name);
+            if (known == categoryNamed.constEnd()) {
+                auto rs = db.OpenRsParams(QStringLiteral("Select ID From ") + target.ownerTable
+                                              + QStringLiteral(" Where Name=? Order By ID"),
+                                          {name});
+                bool failed = !rs;
+                const bool real = rs && !rs->IsEOF()
+                                  && lweditor::CardCategoryProblem(db, rs->Fields(0).Value().toLongLong(), &failed).isEmpty();
+                if (failed) {
+                    out.error = QStringLiteral("无法读取资产类别：") + db.GetLastError();
+                    return out;
+                }
+                known = categoryNamed.insert(name, real);
+            }
+            if (!*known) {
+                add(iwRowCategoryText(grid, r, cardGroupCol));
                 continue;
             }
         }
@@ -1073,24 +1117,41 @@ public:
             for (const char *n : {"amount", "amountdj", "sump", "originvalue", "endvalue", "jrate", "zjtype"})
                 set(n, 0.0);
         }
+        // A stored card's quantity now (数量) is its registered quantity (登记数量) less what left it since
+        // (changed, disposed of, split off): a quantity the row gives moves the other one by as much, so the
+        // program's own list merged back leaves both as they were. A new record has both the same.
+        double moved = 0;
+        if (merging) {
+            const QVariant registered = stored.value(QStringLiteral("amountdj"));
+            const QVariant now = stored.value(QStringLiteral("amount"));
+            if (registered.isValid() && !registered.isNull() && now.isValid() && !now.isNull())
+                moved = registered.toDouble() - now.toDouble();
+        }
         std::optional<double> qtyGiven = given("amount");
-        if (!qtyGiven)
-            qtyGiven = given("amountdj");
-        if (qtyGiven) {
+        std::optional<double> registeredGiven = given("amountdj");
+        if (qtyGiven && !registeredGiven) {
+            registeredGiven = *qtyGiven + moved;
+            set("amountdj", *registeredGiven);
+        } else if (registeredGiven && !qtyGiven) {
+            qtyGiven = *registeredGiven - moved;
             set("amount", *qtyGiven);
-            set("amountdj", *qtyGiven);
         }
         std::optional<double> qty = qtyGiven;
         if (!qty)
-            qty = knownNumber("amountdj");
-        if (!qty)
             qty = knownNumber("amount");
+        std::optional<double> registeredQty = registeredGiven;
+        if (!registeredQty)
+            registeredQty = knownNumber("amountdj");
+        if (!registeredQty)
+            registeredQty = qty;
+        if (!qty)
+            qty = registeredQty;
         const std::optional<double> price = knownNumber("price");
         std::optional<double> origin = given("originvalue"); // the original value as this row sets it
         if (qty && price && (!merging || qtyGiven || given("price"))) {
             set("sump", *qty * *price);
             if (!origin)
-                origin = *qty * *price;
+                origin = *registeredQty * *price;
         }
         if (!origin)
             origin = given("sump");
@@ -1168,16 +1229,18 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     if (!res.error.isEmpty())
         return res;
     QHash<QString, qint64> groupByName;
+    const bool cards = iwCardTable(target.table);
     if (options.autoGroup && groups) {
-        const bool cards = target.table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
         for (const clsCalcParm &g : groups->Items()) {
             const qint64 id = qint64(lwconv::leadingNumber(g.Key));
-            // A card naming the category tree's root has no category (counted as a group name not found).
+            // The category tree's root is no category: a card naming it is refused with the unknown names.
             if (groupByName.contains(g.name) || (cards && !lweditor::CardCategoryProblem(db, id).isEmpty()))
                 continue;
             groupByName.insert(g.name, id);
         }
     }
+    // A card is never written without its category (iwRowCategoryText); other records keep an empty group.
+    const bool cardsByCategoryName = cards && options.autoGroup && groups && groupCol > 0;
     s.uniqueName = target.uniqueName;
     if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return res;
@@ -1313,6 +1376,10 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             ++res.refused;
             if (emptyDate)
                 ++res.refusedEmptyDate;
+            continue;
+        }
+        if (cardsByCategoryName && !groupByName.contains(grid->textMatrix(r, groupCol))) {
+            ++res.refused; // listed before the run (iwRowCategoryText)
             continue;
         }
         // Code and name trimmed, as the entry form saves them.

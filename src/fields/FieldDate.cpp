@@ -247,8 +247,13 @@ protected:
         }
         if (typing()) {
             // Keys that still reach the picker while the box is open (its focus moved on later) are the
-            // box's.
+            // box's. A key the box leaves (a modifier alone, a function key) goes on to its parent, this
+            // picker: it ends here instead of going round between the two.
+            if (m_forwarding)
+                return true;
+            m_forwarding = true;
             QCoreApplication::sendEvent(m_box, event);
+            m_forwarding = false;
             return true;
         }
         if (!m_edit->isEnabled() || m_edit->isReadOnly())
@@ -265,6 +270,7 @@ private:
     QPointer<QLineEdit> m_box;
     bool m_open = false;
     bool m_busy = false;
+    bool m_forwarding = false;
 };
 
 // Enter pressed in a date picker, raised as the field's key 13; consumed when the form took it.

@@ -83,6 +83,15 @@ BatchEditAnswer editListOpenRealDialog(const BatchEditRequest &req)
     return a;
 }
 
+// The columns of a wage line that its month sets (year, month, their pair and the month's date).
+bool editListIsWageMonthColumn(const QString &field)
+{
+    for (const char *c : {"GZYear", "GZMonth", "GZYearMonth", "GZDate"})
+        if (field.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // The list's rows `rows` (lines `ids`) show the gross, deductions and net stored for them. A failed read leaves
 // the cells: the data is saved, and the list shows it when next loaded.
 void editListShowWageTotals(lw::ui::FlexGrid &grid, Quarrydb11 &db, const QList<int> &rows, const QList<qint64> &ids)
@@ -240,6 +249,16 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         if (wageLines && lwwages::IsComputedWageColumn(field)) {
             const QString caption = ans.fieldEntry.section(QLatin1Char('|'), 1).trimmed();
             lw::MsgBox(QStringLiteral("批量修改：【%1】由工资项目计算得出，不能直接修改，没有修改任何行。")
+                           .arg(caption.isEmpty() ? field : caption),
+                       lw::vbExclamation);
+            return false;
+        }
+        // A wage line's year and month are its month's: typed over, the line would stay in its month and say
+        // another (a closed one too). A line changes month by moving to that month, where the closing rule holds.
+        if (wageLines && editListIsWageMonthColumn(field)) {
+            const QString caption = ans.fieldEntry.section(QLatin1Char('|'), 1).trimmed();
+            lw::MsgBox(QStringLiteral("批量修改：【%1】是工资行所在月份的年月，不能直接修改，没有修改任何行；"
+                                      "要把工资行移到另一个月份，请把它们拖到该月份上。")
                            .arg(caption.isEmpty() ? field : caption),
                        lw::vbExclamation);
             return false;

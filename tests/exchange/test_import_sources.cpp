@@ -823,6 +823,49 @@ TEST(ImportSources, MergingKeepsWhatEmptyCellsLeaveAlone)
     EXPECT_EQ(msg.pending(), 0);
 }
 
+// The asset list's own 数量 is the quantity now, the registered quantity less what was changed, disposed of
+// or split off since; merged back by code it moves the registered quantity by as much, never onto it. The
+// demo's desks and chairs have such movements: the list exported and imported again left them with a
+// registered quantity that the next recount took their movements from a second time.
+TEST(ImportSources, MergedQuantityKeepsWhatLeftTheCard)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    struct Case {
+        const char *column, *code, *value;
+        const char *after; // AmountDJ|Amount
+    } cases[] = {
+        {"数量", "ZC2023030003", "18", "20|18"},    // as exported: unchanged
+        {"数量", "ZC2023030004", "25", "52|25"},    // two more now: two more registered
+        {"登记数量", "ZC2024090001", "31", "31|22"}, // one more registered: one more now
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        const QString moved = env.value(QStringLiteral("Select Printf('%g', AmountDJ - Amount) From EquipMent Where Code=?"), {code});
+        ASSERT_NE(moved.toDouble(), 0.0) << "the case needs a card with movements";
+        const QString file = dir.file(code + QStringLiteral(".csv"));
+        ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["资产编号","%1"],["%2","%3"]])")
+                                      .arg(QString::fromUtf8(c.column), code, QString::fromLatin1(c.value))
+                                      .toUtf8()))
+            << "python3 is needed";
+        const int group = env.value(QStringLiteral("Select GroupID From EquipMent Where Code=?"), {code}).toInt();
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        dlg.chkImpCol->setChecked(true);
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select Printf('%g|%g', AmountDJ, Amount) From EquipMent Where Code=?"), {code}),
+                  QString::fromLatin1(c.after));
+        EXPECT_EQ(env.value(QStringLiteral("Select Printf('%g', AmountDJ - Amount) From EquipMent Where Code=?"), {code}), moved);
+    }
+}
+
 // A CSV merged into the demo's cards while the dialog's import group is another one (the list stood on
 // 文件柜): the cards stay in their own group, as a file without a group column says nothing about it; with
 // 自动匹配分组 a group column moves them.
@@ -864,6 +907,67 @@ TEST(ImportSources, MergedCardsStayInTheirGroupUnlessTheFileNamesOne)
         EXPECT_EQ(env.firstRow(QStringLiteral("Select GroupID, GroupName, Remark From EquipMent Where Code='ZC2023030003'")), c.stored);
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where Code='ZC2023030003'")), QStringLiteral("1"));
         EXPECT_EQ(msg.pending(), 0);
+    }
+}
+
+// Cards filed by the name in their 资产类别 cell (自动匹配分组) go into a real category or are not written:
+// the tree's root 所有 or a name no category has is listed before the run (line, column, value) and the
+// row is left out, as the card form refuses a card without its category. They were written with no
+// category at all ("分组为空"), and a merged card lost its own.
+TEST(ImportSources, CardsFiledByCategoryNameGoIntoARealOne)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString own = env.value(QStringLiteral("Select GroupID From EquipMent Where Code='ZC2023030003'"));
+    const QString cabinets = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'"));
+    ASSERT_FALSE(own.isEmpty());
+    const QString added = dir.file(QStringLiteral("categories.csv"));
+    ASSERT_TRUE(makeCsv(added, R"([["资产编号","资产名称","资产类别","使用部门","使用状态","登记数量","单价","使用年限","折旧方法","启用日期"],
+        ["CAT-1","类别柜","文件柜","设备部","完好","1","500","5","平均年限法","2026-06-01"],
+        ["CAT-2","根类别","所有","设备部","完好","1","500","5","平均年限法","2026-06-01"],
+        ["CAT-3","无此类别","不存在的类别","设备部","完好","1","500","5","平均年限法","2026-06-01"]])"))
+        << "python3 is needed";
+    const QString merged = dir.file(QStringLiteral("merge-root.csv"));
+    ASSERT_TRUE(makeCsv(merged, R"([["资产编号","资产类别","备注"],["ZC2023030003","所有","移到根"]])"));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    struct Case {
+        const char *what;
+        QString file;
+        bool merge;
+        QStringList listed; // parts of the question before the run
+        const char *query;
+        QStringList stored;
+    } cases[] = {
+        {"new cards", added, false,
+         {QStringLiteral("第2行第3列【资产类别】：“所有”不是一个资产类别"),
+          QStringLiteral("第3行第3列【资产类别】：“不存在的类别”不是一个资产类别")},
+         "Select Code || '|' || GroupID From EquipMent Where Code Like 'CAT-%' Order By Code",
+         {QStringLiteral("CAT-1|") + cabinets}},
+        {"a merged card", merged, true, {QStringLiteral("第1行第2列【资产类别】：“所有”不是一个资产类别")},
+         "Select GroupID || '|' || Coalesce(Remark, '') From EquipMent Where Code='ZC2023030003'",
+         {own + QStringLiteral("|")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString remark = env.value(QStringLiteral("Select Coalesce(Remark, '') From EquipMent Where Code='ZC2023030003'"));
+        ASSERT_TRUE(remark.isEmpty());
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, cabinets.toInt(), 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), c.file);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        dlg.chkAutoGroup->setChecked(true);
+        dlg.chkImpCol->setChecked(c.merge);
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        dlg.ProcImpData();
+        ASSERT_GE(msg.count(), 1);
+        const QString question = msg.calls().at(0).text;
+        for (const QString &part : c.listed)
+            EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
+        EXPECT_EQ(env.query(QString::fromUtf8(c.query)), c.stored);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where GroupID Not In (Select ID From Equip_Group Where ParentID<>0)")),
+                  QStringLiteral("0"));
     }
 }
 

@@ -125,6 +125,42 @@ TEST_F(FieldControls, DateTextWrites)
     EXPECT_FALSE(date->SetValue(QStringLiteral("no date")));
 }
 
+// While a date is typed in its box, the keys the box leaves to its parent (a modifier pressed alone, as
+// the first half of Ctrl+A or of a shifted key, a function key) end there: they once went round between
+// the box and the picker until the program ran out of stack. The typed date is read afterwards as usual.
+TEST_F(FieldControls, KeysTheTypedDateBoxLeavesEndThere)
+{
+    ControlItem *date = add(kKindDate, QStringLiteral("begindate"));
+    ASSERT_TRUE(date);
+    form->show();
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Ctrl alone", Qt::Key_Control, Qt::NoModifier},
+        {"Shift alone", Qt::Key_Shift, Qt::NoModifier},
+        {"Alt alone", Qt::Key_Alt, Qt::NoModifier},
+        {"F2", Qt::Key_F2, Qt::NoModifier},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(date->SetValue(QDate(2026, 12, 14)));
+        QTest::keyClicks(date->dtp(), QStringLiteral("2020-01-0"));
+        auto *box = date->dtp()->findChild<QLineEdit *>(QStringLiteral("begindate_typed"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        // Once to the picker (where focus may have stayed) and once to the box itself.
+        QTest::keyClick(date->dtp(), c.key, c.modifiers);
+        QTest::keyClick(box, c.key, c.modifiers);
+        box->setText(QStringLiteral("2020-01-01"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(date->Text(), QStringLiteral("2020-01-01"));
+    }
+}
+
 TEST_F(FieldControls, EmptyReadsAndIgnoredWritesByKind)
 {
     ControlItem *combo = add(kKindCombo, QStringLiteral("deptname"));

@@ -334,6 +334,43 @@ TEST_F(WageMonthsDemo, AClosedMonthKeepsItsLinesOnEveryPath)
     EXPECT_EQ(lines(kApril), 39);
 }
 
+// A line's year and month are its month's: a batch edit of them is refused and changes nothing (it once
+// left a June line saying April, a closed month, while it stayed in June).
+TEST_F(WageMonthsDemo, ABatchEditKeepsALinesMonth)
+{
+    const QList<int> june = firstLines(kJune, 2);
+    ASSERT_EQ(june.size(), 2);
+    const auto stored = [this](int id) {
+        return value(QStringLiteral("Select ObjID || '|' || GZYear || '|' || GZMonth || '|' || GZYearMonth || '|' || GZDate "
+                                    "From GZ_GZDetail Where ID=?"),
+                     {id});
+    };
+    const QString before0 = stored(june[0]), before1 = stored(june[1]);
+    ASSERT_TRUE(before0.startsWith(QStringLiteral("3|2026|6|202606|"))) << before0.toStdString();
+    struct Case {
+        const char *field, *value;
+    } cases[] = {{"GZMonth", "4"}, {"GZYear", "2025"}, {"GZYearMonth", "202604"}, {"GZDate", "2026-04-01"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        listAndSelect(kJune, june);
+        const QString field = QString::fromLatin1(c.field), typed = QString::fromLatin1(c.value);
+        mdlGridEx::BatchEditDialog() = [field, typed](const mdlGridEx::BatchEditRequest &) {
+            mdlGridEx::BatchEditAnswer a;
+            a.confirmed = true;
+            a.fieldEntry = field + QStringLiteral("|月份");
+            a.shown = typed;
+            return a;
+        };
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        EXPECT_FALSE(mdlGridEx::GridBatchEdit(w->grdPage, demo, w->GetTableName(), w->GetTableGroup()));
+        ASSERT_EQ(box.count(), 1);
+        EXPECT_TRUE(box.last().text.contains(QStringLiteral("不能直接修改，没有修改任何行"))) << box.last().text.toStdString();
+        EXPECT_EQ(stored(june[0]), before0);
+        EXPECT_EQ(stored(june[1]), before1);
+    }
+}
+
 // Every path that changes a wage item of June's lines computes their gross (应发工资), deductions (扣款合计)
 // and net (实发工资) again by the entry form's rule, in the same unit of work; the list shows the new figures. A
 // computed figure is not typed over by a batch edit.
