@@ -47,17 +47,25 @@ namespace {
 // Ids bound per statement: well under every engine's limit of parameters.
 constexpr qsizetype kCheckChunk = 400;
 
+// The marks "?,?,..." of the chunk of `ids` that starts at `from` (at most kCheckChunk), its ids appended to
+// `params`.
+QString chunkMarks(const QList<qint64> &ids, qsizetype from, QVariantList *params)
+{
+    const qsizetype n = std::min(kCheckChunk, ids.size() - from);
+    QString marks;
+    for (qsizetype k = 0; k < n; ++k) {
+        marks += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        *params << ids.at(from + k);
+    }
+    return marks;
+}
+
 // The name of the first closed sheet `sql` + " In (ids)" finds; empty when none. False: the read failed.
 bool firstClosedName(Quarrydb11 &db, const QString &sql, const QList<qint64> &ids, QString *name, QString *why)
 {
     for (qsizetype i = 0; i < ids.size() && name->isEmpty(); i += kCheckChunk) {
-        const qsizetype n = std::min(kCheckChunk, ids.size() - i);
-        QString marks;
         QVariantList params;
-        for (qsizetype k = 0; k < n; ++k) {
-            marks += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-            params << ids.at(i + k);
-        }
+        const QString marks = chunkMarks(ids, i, &params);
         const auto rs = db.OpenRsParams(
             sql + QStringLiteral(" In (") + marks + QStringLiteral(") Order By S.GZYear, S.GZMonth, S.ID"), params);
         if (!rs) {
@@ -172,13 +180,8 @@ bool RecomputeWageLines(Quarrydb11 &db, const QList<qint64> &lineIds, QString *w
         return false;
     };
     for (qsizetype i = 0; i < lineIds.size(); i += kCheckChunk) {
-        const qsizetype n = std::min(kCheckChunk, lineIds.size() - i);
-        QString marks;
         QVariantList params;
-        for (qsizetype k = 0; k < n; ++k) {
-            marks += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-            params << lineIds.at(i + k);
-        }
+        const QString marks = chunkMarks(lineIds, i, &params);
         const auto rs = db.OpenRsParams(QStringLiteral("Select * From GZ_GZDetail Where ID In (%1)").arg(marks), params);
         if (!rs)
             return fail(QStringLiteral("无法读取工资表的行：%1").arg(db.GetLastError()));
