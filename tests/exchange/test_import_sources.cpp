@@ -34,6 +34,8 @@
 
 #include <functional>
 
+#include "OtherProgramRead.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -1594,27 +1596,6 @@ TEST(ImportSources, MergedValuesKeepTheCardRules)
     EXPECT_EQ(env.value(QStringLiteral("Select Cast(UseYears As Integer) From EquipMent Where Code='ZC2018080001'")), QStringLiteral("8"));
 }
 
-namespace {
-
-// What another program (the sqlite3 shell, a backup tool) reads from the account file: the first column
-// of the query through a connection of its own, opened and closed as such a program does. Closing it
-// folds the WAL into the file and deletes it when no other process seems to have the file open.
-QString readByAnotherProgram(const QString &file, const QString &sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sqlite3, sys\n"
-                            "c = sqlite3.connect(sys.argv[1])\n"
-                            "print(c.execute(sys.argv[2]).fetchone()[0])\n"
-                            "c.close()\n"),
-             file, sql});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
 
 // The open account set chosen as the source of an import (by its own name or by a link to it) is read
 // without the program giving up its hold on the file: another program reading the file meanwhile must
@@ -1661,13 +1642,13 @@ TEST(ImportSources, TheOpenSetReadAsASourceKeepsItsHoldOnTheFile)
         SCOPED_TRACE(c.what);
         c.read(c.source);
         const QString before = env.value(QStringLiteral("Select Count(*) From EquipMent"));
-        EXPECT_EQ(readByAnotherProgram(account, QStringLiteral("select count(*) from EquipMent")), before);
+        EXPECT_EQ(lwtest::readByAnotherProgram(account, QStringLiteral("select count(*) from EquipMent")), before);
         // The journal stays while the program has the set open.
         EXPECT_TRUE(QFile::exists(account + QStringLiteral("-wal")));
         const QString remark = QStringLiteral("hold-%1").arg(++n);
         ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Remark=? Where ID=(Select Min(ID) From EquipMent)"),
                              {remark}));
-        EXPECT_EQ(readByAnotherProgram(account, QStringLiteral("select Remark from EquipMent order by ID limit 1")),
+        EXPECT_EQ(lwtest::readByAnotherProgram(account, QStringLiteral("select Remark from EquipMent order by ID limit 1")),
                   remark);
     }
 }

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "OtherProgramRead.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -246,27 +248,6 @@ TEST(AccountFiles, AFullDatabaseIsNamedAndTheCopyIsNotCommittedShort)
     EXPECT_EQ(lwtest::StartupEnv::query(set, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
 }
 
-namespace {
-
-// The first column of the query as another program (the sqlite3 shell, a backup tool) reads it: through a
-// connection of its own, opened and closed as such a program does. Its close folds the WAL into the file
-// and deletes it when no other process seems to have the file open.
-QString acctTestReadByAnotherProgram(const QString &file, const QString &sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sqlite3, sys\n"
-                            "c = sqlite3.connect(sys.argv[1])\n"
-                            "print(c.execute(sys.argv[2]).fetchone()[0])\n"
-                            "c.close()\n"),
-             file, sql});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
 
 // The set open now, checked again (chosen in the set wizard, or picked as a set to import), and the open
 // list of sets checked again are accepted without the program giving up its hold on the file: another
@@ -300,11 +281,11 @@ TEST(AccountFiles, CheckingTheOpenSetKeepsTheProgramsHoldOnTheFile)
         ASSERT_TRUE(db->ExecSql(QStringLiteral("Create Table HoldCheck (V Text)")));
         ASSERT_TRUE(QFile::exists(set + QStringLiteral("-wal")));
         EXPECT_EQ(c.check(set), QString());
-        EXPECT_EQ(acctTestReadByAnotherProgram(set, QStringLiteral("select count(*) from HoldCheck")),
+        EXPECT_EQ(lwtest::readByAnotherProgram(set, QStringLiteral("select count(*) from HoldCheck")),
                   QStringLiteral("0"));
         EXPECT_TRUE(QFile::exists(set + QStringLiteral("-wal")));
         ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into HoldCheck (V) Values ('after')")));
-        EXPECT_EQ(acctTestReadByAnotherProgram(set, QStringLiteral("select max(V) from HoldCheck")),
+        EXPECT_EQ(lwtest::readByAnotherProgram(set, QStringLiteral("select max(V) from HoldCheck")),
                   QStringLiteral("after"));
     }
 }
