@@ -2,6 +2,7 @@
 // calendar pop-up. Text reads as ISO text (with the time for a date-and-time picker); a text that names
 // no date leaves the picker as it was. A date typed on the keyboard is read as a whole (TypedDateEntry).
 #include "fields/FieldEditor.h"
+#include "fields/TypedDateEntry.h"
 
 #include "core/SystemConv.h"
 #include "platform/ui/DialogHub.h"
@@ -164,6 +165,14 @@ public:
             return t;
         return new TypedDateEntry(edit);
     }
+    // The field named in a refusal and the days it takes beyond the picker's own range; a box outside the
+    // entry forms names its field, as the forms' own checks do.
+    void setRule(const QString &caption, const QDate &first, const QDate &last)
+    {
+        m_caption = caption;
+        m_first = first;
+        m_last = last;
+    }
     bool typing() const { return m_open && m_box; }
     QString typed() const { return m_box ? m_box->text() : QString(); }
     // The date the box's text names, when it names one the picker can show.
@@ -171,6 +180,8 @@ public:
     {
         const auto when = lwconv::dateFromText(typed());
         if (!when || !when->isValid() || *when < NoDateDisplay::floor(m_edit) || *when > m_edit->maximumDateTime())
+            return std::nullopt;
+        if ((m_first.isValid() && when->date() < m_first) || (m_last.isValid() && when->date() > m_last))
             return std::nullopt;
         return when;
     }
@@ -207,6 +218,15 @@ public:
                 m_edit->setDateTime(*when);
             else
                 m_edit->setDate(when->date());
+        } else if (!text.isEmpty() && !m_caption.isEmpty()) {
+            ok = false;
+            const QString format = QStringLiteral("yyyy-MM-dd");
+            const QString range = m_first.isValid() && m_last.isValid()
+                ? QStringLiteral(" %1 到 %2 之间的").arg(m_first.toString(format), m_last.toString(format))
+                : QString();
+            lw::MsgBox(QStringLiteral("【%1】“%2”不是%3有效日期，请按“年-月-日”输入，例如 %4。该日期未改动。")
+                           .arg(m_caption, text, range, QDate::currentDate().toString(format)),
+                       lw::vbExclamation);
         } else if (!text.isEmpty()) {
             ok = false;
             lw::MsgBox(QStringLiteral("“%1”不是有效的日期，请按“年-月-日”输入，例如 %2。该日期未改动。")
@@ -271,6 +291,9 @@ private:
     bool m_open = false;
     bool m_busy = false;
     bool m_forwarding = false;
+    QString m_caption;
+    QDate m_first;
+    QDate m_last;
 };
 
 // Enter pressed in a date picker, raised as the field's key 13; consumed when the form took it.
@@ -395,6 +418,20 @@ private:
 };
 
 } // namespace
+
+void AttachTypedDateEntry(QDateTimeEdit *edit, const QString &caption, const QDate &first, const QDate &last)
+{
+    if (edit)
+        TypedDateEntry::of(edit)->setRule(caption, first, last);
+}
+
+bool CommitTypedDate(QDateTimeEdit *edit)
+{
+    auto *typed = edit
+        ? edit->findChild<TypedDateEntry *>(QStringLiteral("lwTypedDateEntry"), Qt::FindDirectChildrenOnly)
+        : nullptr;
+    return !typed || typed->commit();
+}
 
 void registerDateEditor(FieldEditors &r)
 {

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -330,6 +331,83 @@ void scenarioBillDateBounds(BillEditorEnv &env)
     }
     // The count dated today counted 1 of the 3 in stock (2 and the receipt's 1).
     EXPECT_EQ(tdStock(env, "主仓", "G1"), QStringLiteral("1"));
+}
+
+// A date typed or scanned into the bill's fixed date box is read as a whole where it lands: a text that is no
+// day a bill may carry is refused there, naming the box, and the box keeps its date.
+void scenarioTypedBillDateBox(BillEditorEnv &env)
+{
+    const QDate today = QDate::currentDate();
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    const QString yearAhead = today.addYears(1).toString(f);
+    const QString dayAfter = today.addYears(1).addDays(1).toString(f);
+    const QString lastWeek = today.addDays(-7).toString(f);
+    struct Case {
+        QString what;
+        QString typed;
+        QString date; // the box's date afterwards; empty: refused, today's kept
+    } cases[] = {
+        {QStringLiteral("a scanned bar code"), QStringLiteral("6901020304"), QString()},
+        {QStringLiteral("a day of last week"), lastWeek, lastWeek},
+        {QStringLiteral("a year ahead"), yearAhead, yearAhead},
+        {QStringLiteral("a day past a year ahead"), dayAfter, QString()},
+        {QStringLiteral("a month 13"), QStringLiteral("2026-13-01"), QString()},
+        {QStringLiteral("a year of 1899"), QStringLiteral("1899-12-31"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        QDateEdit *box = d->dtpDate();
+        ASSERT_EQ(box->date(), today);
+        QKeyEvent first(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.typed.left(1));
+        QCoreApplication::sendEvent(box, &first);
+        auto *typed = box->findChild<QLineEdit *>(box->objectName() + QStringLiteral("_typed"));
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->text(), c.typed.left(1));
+        typed->setText(c.typed);
+        lw::ScriptedMsgBox msg;
+        if (c.date.isEmpty())
+            msg.answer(lw::vbOK);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(typed, &enter);
+        EXPECT_TRUE(typed->isHidden());
+        if (c.date.isEmpty()) {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(
+                msg.calls().front().text,
+                QStringLiteral(
+                    "【日期】“%1”不是 1900-01-01 到 %2 之间的有效日期，请按“年-月-日”输入，例如 %3。该日期未改动。")
+                    .arg(c.typed, yearAhead, today.toString(f)));
+            EXPECT_EQ(box->date(), today);
+        } else {
+            EXPECT_EQ(msg.count(), 0);
+            EXPECT_EQ(box->date(), QDate::fromString(c.date, f));
+        }
+        d->SetChanged(false);
+    }
+
+    // A scan left in the box when the bill is saved is refused at the save too, and nothing is stored.
+    gAllowZeroKC = 1;
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+    bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    bedAddLine(*d, tdLine("G1", "1", "5"));
+    QKeyEvent six(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
+    QCoreApplication::sendEvent(d->dtpDate(), &six);
+    auto *typed = d->dtpDate()->findChild<QLineEdit *>(d->dtpDate()->objectName() + QStringLiteral("_typed"));
+    ASSERT_TRUE(typed);
+    typed->setText(QStringLiteral("6901020304"));
+    const QString code = d->Order()->Code;
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSaveOrder(false));
+    ASSERT_GE(msg.count(), 1);
+    EXPECT_TRUE(msg.calls().front().text.startsWith(QStringLiteral("【日期】“6901020304”不是")))
+        << msg.calls().front().text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+    d->SetChanged(false);
 }
 
 void scenarioTypedLineNumbers(BillEditorEnv &env)

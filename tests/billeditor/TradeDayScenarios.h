@@ -16,6 +16,7 @@ void scenarioTypedBillDate(BillEditorEnv &env);
 // A bill day outside the days a record may name, in the fixed date box or typed in the header, is refused naming
 // the field, with the box focused and nothing stored; a stock count so dated leaves the stock as it was.
 void scenarioBillDateBounds(BillEditorEnv &env);
+void scenarioTypedBillDateBox(BillEditorEnv &env);
 // A number typed into a line cell is read as typed: full-width digits are digits, a text that is no number is
 // refused in the cell naming it, and the line, the save and the stock keep what was there.
 void scenarioTypedLineNumbers(BillEditorEnv &env);

@@ -36,6 +36,13 @@ TEST(BillTradeDay, ABillDayOutsideTheDaysARecordMayNameIsRefused)
     lwtest::scenarioBillDateBounds(env);
 }
 
+TEST(BillTradeDay, ADateTypedInTheBillsDateBoxIsReadWholeOrRefusedThere)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioTypedBillDateBox(env);
+}
+
 TEST(BillTradeDay, ANumberTypedInALineIsReadAsTypedOrRefused)
 {
     BillEditorEnv env;

@@ -17,6 +17,7 @@
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "fields/FieldEditor.h"
+#include "fields/TypedDateEntry.h"
 #include "fields/mdlControlBuilders.h"
 #include "fields/mdlControlLists.h"
 #include "platform/db/Quarrydb11.h"
@@ -297,6 +298,11 @@ bool dlgOrder::SaveUIToOrder(clsOrder &o)
         return false;
     }
     o.Code = code;
+    // A date still being typed in the date box is read (or refused) before the bill takes the box's date.
+    if (!lwfields::CommitTypedDate(m_dtpDate)) {
+        m_dtpDate->setFocus();
+        return false;
+    }
     if (o.ID == 0)
         o.BillDate = m_dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     o.ObjID = mlngObjID;

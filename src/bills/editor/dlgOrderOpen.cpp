@@ -10,7 +10,9 @@
 #include "core/mdlFile.h"
 #include "core/mdlIcons.h"
 #include "core/mdlRegPos.h"
+#include "core/mdlSystemDates.h"
 #include "fields/ControlItems.h"
+#include "fields/TypedDateEntry.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridEditList.h"
@@ -140,6 +142,10 @@ void dlgOrder::buildLayout()
     m_dtpDate->setCalendarPopup(true);
     m_dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpDate->setDate(QDate::currentDate());
+    // A date is typed (or scanned) as a whole, as in the entry forms, and a day no bill may carry is refused
+    // where it lands rather than at the save.
+    const mdlSystem::DayBounds billDays = mdlSystem::RecordDayBounds(QDate::currentDate());
+    lwfields::AttachTypedDateEntry(m_dtpDate, QStringLiteral("日期"), billDays.first, billDays.last);
     fixed->addWidget(m_dtpDate);
     fixed->addStretch(1);
     root->addLayout(fixed);
