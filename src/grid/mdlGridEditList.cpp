@@ -53,12 +53,19 @@ bool editListPlainName(const QString &name)
     return true;
 }
 
+// The record's key: other rows refer to the record by it, and one value over several rows collides on it.
+bool editListIsKeyColumn(const QString &field)
+{
+    return field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+}
+
 QStringList editListFieldEntries(const lw::ui::FlexGrid &g)
 {
     QStringList fields;
     const int caps = g.fixedRows() - 1;
     for (int c = g.fixedCols(); c < g.cols(); ++c)
-        fields << g.colKey(c) + QLatin1Char('|') + (caps >= 0 ? g.textMatrix(caps, c) : QString());
+        if (!editListIsKeyColumn(g.colKey(c)))
+            fields << g.colKey(c) + QLatin1Char('|') + (caps >= 0 ? g.textMatrix(caps, c) : QString());
     return fields;
 }
 
@@ -181,6 +188,12 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         }
         if (!editListPlainName(field)) {
             lw::MsgBox(QStringLiteral("批量修改：请选择要修改的字段。"), lw::vbExclamation);
+            return false;
+        }
+        if (editListIsKeyColumn(field)) {
+            lw::MsgBox(QStringLiteral("批量修改：【%1】是记录的编号，其他数据按它找到这条记录，不能修改，没有修改任何行。")
+                           .arg(field),
+                       lw::vbExclamation);
             return false;
         }
         QString value = ans.shown;
