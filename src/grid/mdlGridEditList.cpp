@@ -313,6 +313,12 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
                 lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"), lw::vbExclamation);
                 return false;
             }
+        // A user's department is a real department or none, never the department tree's root.
+        if (userTable && field.compare(QLatin1String("GroupID"), Qt::CaseInsensitive) == 0)
+            if (const QString why = mdlUserAdmin::DepartmentRefusal(*db, stored.toLongLong()); !why.isEmpty()) {
+                lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"), lw::vbExclamation);
+                return false;
+            }
         // A password is kept only in its encoded form, as the password dialog writes it (trimmed, each
         // user's encoded on its own); the list's hidden column shows what is stored, never the typed text.
         const bool password = userTable && field.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0;
