@@ -1234,7 +1234,9 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         for (const clsCalcParm &g : groups->Items()) {
             const qint64 id = qint64(lwconv::leadingNumber(g.Key));
             // The category tree's root is no category: a card naming it is refused with the unknown names.
-            if (groupByName.contains(g.name) || (cards && !lweditor::CardCategoryProblem(db, id).isEmpty()))
+            // Nor is the department tree's root a user's department: a user naming it is left without one.
+            if (groupByName.contains(g.name) || (cards && !lweditor::CardCategoryProblem(db, id).isEmpty())
+                || (IsUserTable(target.table) && !mdlUserAdmin::DepartmentRefusal(db, id).isEmpty()))
                 continue;
             groupByName.insert(g.name, id);
         }
@@ -1245,6 +1247,15 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return res;
     const bool users = IsUserTable(target.table);
+    // A user's department is a real department or none: users imported while the list stands on the
+    // department tree's root start without one, as the card form files them.
+    qint64 recordGroup = target.groupId;
+    if (users) {
+        bool root = false;
+        mdlUserAdmin::DepartmentRefusal(db, recordGroup, nullptr, &root);
+        if (root)
+            recordGroup = 0;
+    }
     QHash<QString, int> fileUsers; // folded user name -> the line of the file that brings it
     const int userPermField = users ? s.shape.indexOf(QStringLiteral("PermID")) : -1;
     const int userPermCol = userPermField >= 0 ? s.mappedCol.at(userPermField) : -1;
@@ -1463,7 +1474,7 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 values.append(options.merge ? QVariant(mergeId) : QVariant(w.nextId()));
                 break;
             case Group:
-                values.append(target.groupId);
+                values.append(recordGroup);
                 break;
             case GroupByName: {
                 const QString g = grid->textMatrix(r, groupCol);

@@ -53,12 +53,19 @@ bool editListPlainName(const QString &name)
     return true;
 }
 
+// The record's key: other rows refer to the record by it, and one value over several rows collides on it.
+bool editListIsKeyColumn(const QString &field)
+{
+    return field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+}
+
 QStringList editListFieldEntries(const lw::ui::FlexGrid &g)
 {
     QStringList fields;
     const int caps = g.fixedRows() - 1;
     for (int c = g.fixedCols(); c < g.cols(); ++c)
-        fields << g.colKey(c) + QLatin1Char('|') + (caps >= 0 ? g.textMatrix(caps, c) : QString());
+        if (!editListIsKeyColumn(g.colKey(c)))
+            fields << g.colKey(c) + QLatin1Char('|') + (caps >= 0 ? g.textMatrix(caps, c) : QString());
     return fields;
 }
 
@@ -183,6 +190,12 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             lw::MsgBox(QStringLiteral("批量修改：请选择要修改的字段。"), lw::vbExclamation);
             return false;
         }
+        if (editListIsKeyColumn(field)) {
+            lw::MsgBox(QStringLiteral("批量修改：【%1】是记录的编号，其他数据按它找到这条记录，不能修改，没有修改任何行。")
+                           .arg(field),
+                       lw::vbExclamation);
+            return false;
+        }
         QString value = ans.shown;
         if (editListIsLookupField(field.toLower()) && ans.entryChosen)
             value = QString::number(ans.itemData);
@@ -297,6 +310,12 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         // A user takes his rights from a real permission group or from none, never from the group tree's root.
         if (userTable && field.compare(QLatin1String("PermID"), Qt::CaseInsensitive) == 0)
             if (const QString why = mdlUserAdmin::PermGroupRefusal(db, stored.toInt()); !why.isEmpty()) {
+                lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"), lw::vbExclamation);
+                return false;
+            }
+        // A user's department is a real department or none, never the department tree's root.
+        if (userTable && field.compare(QLatin1String("GroupID"), Qt::CaseInsensitive) == 0)
+            if (const QString why = mdlUserAdmin::DepartmentRefusal(*db, stored.toLongLong()); !why.isEmpty()) {
                 lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"), lw::vbExclamation);
                 return false;
             }

@@ -33,6 +33,7 @@
 #include "lists/mdlIndexTreeMove.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ShellOpen.h"
@@ -53,6 +54,7 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -85,6 +87,33 @@ bool selectPictureItem(QListWidget *list, int id)
         return true;
     }
     return false;
+}
+
+// A list is searched for rows sharing a value only by a column it has (the wage list has no name, for one):
+// otherwise the command says why instead of running a statement that fails. A failed read says so too.
+bool sameRowsColumnReady(Quarrydb11 *db, const QString &table, const QString &field)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("code"), QStringLiteral("编码")},       {QStringLiteral("name"), QStringLiteral("名称")},
+        {QStringLiteral("barcode"), QStringLiteral("条形码")},  {QStringLiteral("mobile"), QStringLiteral("手机")},
+        {QStringLiteral("email"), QStringLiteral("电子邮件")}, {QStringLiteral("corpname"), QStringLiteral("单位名称")},
+    };
+    const QString caption = captions.value(field.toLower(), field);
+    if (!db)
+        return false;
+    const std::shared_ptr<Recordset> rs = db->OpenRsParams(QStringLiteral("Select * From %1 Where 1=-1").arg(table), {});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("frmDocument"), QStringLiteral("SameRows"), table, db->GetLastError());
+        lw::MsgBox(QStringLiteral("查找%1相同：无法读取列表的数据（%2），没有查找。").arg(caption, db->GetLastError()),
+                   lw::vbExclamation);
+        return false;
+    }
+    if (!rs->HasField(field)) {
+        lw::MsgBox(QStringLiteral("查找%1相同：这个列表没有%1列（%2），不能按%1查找相同的记录。").arg(caption, field),
+                   lw::vbInformation);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -455,6 +484,8 @@ void frmDocument::ShowSameRows(const QString &field)
 {
     if (!lwrecords::IsPlainName(field) || !lwrecords::IsPlainName(m.mstrTableName))
         return;
+    if (!sameRowsColumnReady(mDbAdo.get(), m.mstrTableName, field))
+        return;
     lwrecords::SqlCondition c;
     c.text = QStringLiteral("(((") + field + QStringLiteral(") In (SELECT [") + field + QStringLiteral("] FROM [")
              + m.mstrTableName + QStringLiteral("] As Tmp GROUP BY [") + field + QStringLiteral("] HAVING Count(*)>1 )))");
@@ -465,6 +496,8 @@ void frmDocument::LoadSameRowsToGrid(const QString &field)
 {
     const QString table = m.mstrViewName.isEmpty() ? m.mstrTableName : m.mstrViewName;
     if (!lwrecords::IsPlainName(field) || !lwrecords::IsPlainName(table))
+        return;
+    if (!sameRowsColumnReady(mDbAdo.get(), table, field))
         return;
     mdlGridEx::LoadGridBySQL(grdPage, mDbAdo,
                              QStringLiteral("  select * from ") + table + QStringLiteral("  where ") + field

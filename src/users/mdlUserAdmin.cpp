@@ -1,6 +1,7 @@
 #include "users/mdlUserAdmin.h"
 
 #include "core/SystemConv.h"
+#include "lists/mdlIndexTree.h"
 #include "lists/mdlSystemTypeDetail.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
@@ -514,6 +515,38 @@ QString PermGroupRefusal(Quarrydb11 &db, qint64 permId, bool *unread)
     if (mdlSystem::IsTreeRootRow(*rs))
         return QStringLiteral("【") + rs->Text(QStringLiteral("Name"))
                + QStringLiteral("】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组");
+    return QString();
+}
+
+QString DepartmentRefusal(Quarrydb11 &db, qint64 groupId, bool *unread, bool *root)
+{
+    if (unread)
+        *unread = false;
+    if (root)
+        *root = false;
+    if (groupId == 0)
+        return QString();
+    auto unreadable = [unread](const QString &why) {
+        if (unread)
+            *unread = true;
+        return why;
+    };
+    if (!db.IsOpen())
+        return unreadable(QStringLiteral("没有打开的帐套"));
+    const std::shared_ptr<Recordset> rs = db.OpenRsParams(
+        QStringLiteral("Select G.Name, Case When %1 Then 0 Else 1 End From Sys_UGroup As G Where G.ID=?")
+            .arg(mdlIndex::NotAllRecordsRootSql(QStringLiteral("Sys_UGroup"), QStringLiteral("G"))),
+        {groupId});
+    if (!rs)
+        return unreadable(QStringLiteral("无法读取部门：") + db.GetLastError());
+    if (rs->IsEOF())
+        return QStringLiteral("部门（编号%1）已不存在").arg(groupId);
+    if (rs->Fields(1).Value().toInt() != 0) {
+        if (root)
+            *root = true;
+        return QStringLiteral("【") + rs->Fields(0).Text()
+               + QStringLiteral("】是部门树的根，包含全部部门，本身不是部门，请选定用户所在的部门或留空");
+    }
     return QString();
 }
 

@@ -85,6 +85,12 @@ QString PermGroupRefusal(const std::shared_ptr<Quarrydb11> &db, int permId);
 // refusal is a failed read rather than the group.
 QString PermGroupRefusal(Quarrydb11 &db, qint64 permId, bool *unread = nullptr);
 
+// Why a user cannot be filed in department `groupId` (0: none, which he may): the root of the department tree,
+// which lists every department and is none itself (mdlIndex::NotAllRecordsRootSql), or a department that is
+// gone. Empty when he can; a failed read is a refusal with its reason (*unread set then); *root is set when
+// the refusal is the root.
+QString DepartmentRefusal(Quarrydb11 &db, qint64 groupId, bool *unread = nullptr, bool *root = nullptr);
+
 // Adds user `name` with the stored password form `storedPwd` and permission group `permId`, filed as
 // FileUnder(`parentId`) says; the folder an account set without one first needs and the user are one unit
 // of work. The new id (and the folder in *filedUnder), or 0 with the reason in *why and nothing written

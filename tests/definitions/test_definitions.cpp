@@ -377,7 +377,8 @@ TEST_F(Definitions, AdministratorCanLogInAndPassesTheAdministratorTest)
     const QVariantList a = admin.first();
     EXPECT_EQ(text(a[1]), QString()) << "the shipped administrator has an empty password";
     EXPECT_EQ(a[3].toInt(), 0) << "the administrator sits in a top-level user folder (user lists leave folders out)";
-    EXPECT_EQ(tmp->value(QStringLiteral("SELECT Count(*) FROM Sys_UGroup WHERE ID=%1").arg(a[2].toLongLong())).toInt(), 1);
+    // A real department: the root 所有 lists every department and is none itself.
+    EXPECT_EQ(tmp->value(QStringLiteral("SELECT Count(*) FROM Sys_UGroup WHERE ID=%1 AND ParentID<>0").arg(a[2].toLongLong())).toInt(), 1);
     EXPECT_EQ(tmp->value(QStringLiteral("SELECT Count(*) FROM v_Sys_Users WHERE Name='Admin'")).toInt(), 1);
     // Operation 1 of both administrator commands, denied to holders without their own row.
     for (int command : {1073, 1249}) {

@@ -201,9 +201,10 @@ const DemoRule kDemoRules[] = {
     {"repair cost = labour + spare parts",
      "SELECT 'Equip_WX ' || Code || ': TotalPrice ' || TotalPrice FROM Equip_WX AS W WHERE Abs(TotalPrice - WXRGF - WXJXF) > 0.005 "
      "OR Abs(WXJXF - (SELECT Coalesce(Sum(SumP), 0) FROM Equip_WXD WHERE PID = W.ID)) > 0.005"},
-    {"users belong to a department and a permission group",
+    {"users belong to a real department (none or below the root 所有) and a permission group",
      "SELECT 'Sys_Users ' || Name || ': ' || GroupID || '/' || PermID FROM Sys_Users WHERE ParentID <> 0 AND "
-     "(GroupID NOT IN (SELECT ID FROM Sys_UGroup) OR (PermID <> 0 AND PermID NOT IN (SELECT ID FROM Sys_PermGroup)))"},
+     "((GroupID <> 0 AND GroupID NOT IN (SELECT ID FROM Sys_UGroup WHERE ParentID <> 0)) "
+     "OR (PermID <> 0 AND PermID NOT IN (SELECT ID FROM Sys_PermGroup)))"},
     {"the demo's sessions have ended (an open one would count as a user still logged in)",
      "SELECT 'Sys_Log ' || ID || ': Resultion ' || Coalesce(Resultion, 'NULL') FROM Sys_Log WHERE Action = 'Login' AND Coalesce(Resultion, '') <> '0'"},
     {"card codes are unique", "SELECT 'EquipMent ' || Code || ': twice' FROM EquipMent GROUP BY Code HAVING Count(*) > 1"},

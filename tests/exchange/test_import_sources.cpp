@@ -1107,6 +1107,9 @@ TEST(ImportSources, UsersFromAFileKeepTheUsersNameRule)
     EXPECT_EQ(mdlString::DecodePwd(stored), QStringLiteral("pw1"));
     EXPECT_EQ(env.value(QStringLiteral("Select Coalesce(Pwd, '') From Sys_Users Where Code='u8'")), QString());
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Users Where Lower(Name)='ckgl'")), QStringLiteral("1"));
+    // Imported while the list stood on the department tree's root 所有: the users start without a department.
+    EXPECT_EQ(env.query(QStringLiteral("Select GroupID From Sys_Users Where Code Like 'u%' Order By Code")),
+              QStringList({QStringLiteral("0"), QStringLiteral("0")}));
 
     // Merging by code: a new name by the rule carries the approvals; a taken one is refused; an empty
     // cell keeps the name.

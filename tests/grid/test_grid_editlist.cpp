@@ -223,8 +223,9 @@ TEST_F(GridEditList, BatchEditWritesEverySelectedRowInOneGo)
     }
     EXPECT_EQ(lastRequest.gridType, 7777);
     EXPECT_EQ(lastRequest.groupTable, QStringLiteral("T_Group"));
-    EXPECT_EQ(lastRequest.fields.first(), QStringLiteral("ID|列ID"));
-    EXPECT_EQ(lastRequest.fields.size(), 5);
+    // The record's key is not offered: other rows refer to the record by it.
+    EXPECT_EQ(lastRequest.fields.first(), QStringLiteral("Name|列Name"));
+    EXPECT_EQ(lastRequest.fields.size(), 4);
 }
 
 TEST_F(GridEditList, BatchEditRefusesBadInputAndWritesNothing)
@@ -244,6 +245,8 @@ TEST_F(GridEditList, BatchEditRefusesBadInputAndWritesNothing)
         {"field not a name", {"1", "2", "3"}, "T_Batch", "Memo=1,Name", u"x", u"批量修改：请选择要修改的字段"},
         {"table not a name", {"1", "2", "3"}, "T_Batch Set", "Memo", u"x", u"批量修改：表名“T_Batch Set”无效"},
         {"statement fails", {"1", "2", "3"}, "T_Batch", "Memo", u"bad", u"批量修改失败，数据没有改动"},
+        {"the record's key", {"1", "2", "3"}, "T_Batch", "ID", u"7", u"批量修改：【ID】是记录的编号"},
+        {"the key in lower case", {"1", "2", "3"}, "T_Batch", "id", u"7", u"批量修改：【id】是记录的编号"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,6 +258,7 @@ TEST_F(GridEditList, BatchEditRefusesBadInputAndWritesNothing)
         EXPECT_FALSE(mdlGridEx::GridBatchEdit(&g, gDbAdo, QString::fromLatin1(c.table), QString()));
         ASSERT_EQ(msg.count(), 1);
         EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf16(c.message))) << msg.last().text.toStdString();
+        EXPECT_EQ(column(QStringLiteral("ID")), QStringList({"1", "2", "3"}));
         EXPECT_EQ(column(QStringLiteral("Memo")), QStringList({"m", "m", "m"}));
         EXPECT_EQ(column(QStringLiteral("Amount")), QStringList({"5", "5", "5"}));
         EXPECT_EQ(g.textMatrix(1, 5), QString());

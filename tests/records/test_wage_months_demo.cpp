@@ -371,6 +371,62 @@ TEST_F(WageMonthsDemo, ABatchEditKeepsALinesMonth)
     }
 }
 
+// The record's ID is never batch edited: over several lines it collides on the key, on one it orphans what
+// refers to the line. The list does not offer it, and an answer naming it is refused.
+TEST_F(WageMonthsDemo, ABatchEditNeverChangesALinesId)
+{
+    const QList<int> june = firstLines(kJune, 2);
+    ASSERT_EQ(june.size(), 2);
+    for (const QList<int> &ids : {june, june.mid(0, 1)}) {
+        SCOPED_TRACE(ids.size());
+        listAndSelect(kJune, ids);
+        mdlGridEx::BatchEditRequest asked;
+        mdlGridEx::BatchEditDialog() = [&asked](const mdlGridEx::BatchEditRequest &req) {
+            asked = req;
+            mdlGridEx::BatchEditAnswer a;
+            a.confirmed = true;
+            a.fieldEntry = QStringLiteral("ID|编号");
+            a.shown = QStringLiteral("999999");
+            return a;
+        };
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        EXPECT_FALSE(mdlGridEx::GridBatchEdit(w->grdPage, demo, w->GetTableName(), w->GetTableGroup()));
+        ASSERT_FALSE(asked.fields.isEmpty());
+        for (const QString &f : std::as_const(asked.fields))
+            EXPECT_NE(f.section(QLatin1Char('|'), 0, 0).toUpper(), QStringLiteral("ID")) << f.toStdString();
+        ASSERT_EQ(box.count(), 1);
+        EXPECT_TRUE(box.last().text.contains(QStringLiteral("是记录的编号"))) << box.last().text.toStdString();
+        EXPECT_EQ(value(QStringLiteral("Select Count(*) From GZ_GZDetail Where ID In (?, ?)"), {june[0], june[1]}),
+                  QStringLiteral("2"));
+        EXPECT_EQ(lines(kJune), 40);
+    }
+}
+
+// The wage list has no name, code or bar code column: finding rows that share one says so instead of failing
+// to load the list, and the list keeps its rows.
+TEST_F(WageMonthsDemo, FindingSameValuesSaysWhyTheListHasNoSuchColumn)
+{
+    struct Case {
+        int command;
+        const char16_t *says;
+    } cases[] = {{10, u"这个列表没有名称列（Name）"}, {9, u"这个列表没有编码列（Code）"},
+                 {11, u"这个列表没有条形码列（BarCode）"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        listAndSelect(kJune, {});
+        const int rows = w->grdPage->rows();
+        ASSERT_GT(rows, w->grdPage->fixedRows());
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->WinCmdMsg(c.command);
+        ASSERT_EQ(box.count(), 1);
+        EXPECT_TRUE(box.last().text.contains(QString::fromUtf16(c.says))) << box.last().text.toStdString();
+        EXPECT_FALSE(box.last().text.contains(QStringLiteral("无法加载"))) << box.last().text.toStdString();
+        EXPECT_EQ(w->grdPage->rows(), rows);
+    }
+}
+
 // Every path that changes a wage item of June's lines computes their gross (应发工资), deductions (扣款合计)
 // and net (实发工资) again by the entry form's rule, in the same unit of work; the list shows the new figures. A
 // computed figure is not typed over by a batch edit.

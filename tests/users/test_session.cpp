@@ -160,7 +160,7 @@ TEST_F(Session, GroupLeaderAndDepartmentOfTheUserAtLogin)
         {"skj", "4|设备部|zzr|财务部"},
         {"cc", "5|仓储部||仓储部"},          // a group without a graded user has no leader
         {"ls", "0|||"},                   // no group: nothing of the previous user's stays
-        {"Admin", "1|所有|Admin|所有"},
+        {"Admin", "2|办公室|Admin|办公室"}, // the shipped administrator leads 办公室
         {"nobody", "0|||"},
     };
     for (const Case &c : cases) {

@@ -928,6 +928,101 @@ TEST_F(DemoUserAdmin, ANewUserNeverBelongsToTheGroupTreesRoot)
     }
 }
 
+// A user's department is a real department or none, never the root 所有 of the department tree, on every path
+// that writes it: 增加 and 类似 in 用户设置 while the list stands on the root, 修改, and 批量修改.
+TEST_F(DemoUserAdmin, AUsersDepartmentIsNeverTheDepartmentTreesRoot)
+{
+    const QString users = QStringLiteral("Select Group_Concat(ID || ':' || Name || ':' || GroupID) From Sys_Users");
+    const QString rootRefusal = QStringLiteral("【所有】是部门树的根，包含全部部门，本身不是部门，请选定用户所在的部门或留空");
+    // The demo's users, Admin too, sit in real departments.
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Users Where GroupID=1")), QStringLiteral("0"));
+
+    // 增加 and 类似 in the card form, opened while the list stands on the root (group 1): the new user starts
+    // without a department, the root being only where the list stood.
+    for (int oper : {2, 8}) {
+        SCOPED_TRACE(oper);
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(oper, 534, 1, nullptr, gDbAdo->OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=?"), {3}),
+                QString(), nullptr, QString(), 1073);
+        ASSERT_TRUE(d->Open() && d->mCtrlItems);
+        const QString name = QStringLiteral("dep%1").arg(oper);
+        setText(*d, "Name", name);
+        setText(*d, "Code", name);
+        lw::ScriptedMsgBox msg;
+        EXPECT_TRUE(d->ProcSave(false));
+        EXPECT_EQ(msg.count(), 0);
+        EXPECT_EQ(env.value(QStringLiteral("Select GroupID From Sys_Users Where Name=?"), {name}), QStringLiteral("0"));
+    }
+    // 修改 of a user an older account set filed in the root: refused with the fix named, nothing written.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Sys_Users Set GroupID=1 Where ID=4")));
+    {
+        std::unique_ptr<dlgInputEx> d = openInUserList(3, 4);
+        ASSERT_TRUE(d);
+        setText(*d, "Code", QStringLiteral("bm2"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSave(false));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("不能保存：") + rootRefusal + QStringLiteral("。"));
+        EXPECT_EQ(env.value(QStringLiteral("Select Code || ':' || GroupID From Sys_Users Where ID=4")), QStringLiteral("bmyh:1"));
+    }
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Sys_Users Set GroupID=6 Where ID=4")));
+
+    // 批量修改 of 部门 to the root, or to a department that is gone: refused, the users keep theirs.
+    const QString before = env.value(users);
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    const struct {
+        const char *shown;
+        bool written;
+        QString says;
+    } cases[] = {
+        {"1", false, QStringLiteral("批量修改：") + rootRefusal + QStringLiteral("，没有修改任何行。")},
+        {"99", false, QStringLiteral("批量修改：部门（编号99）已不存在，没有修改任何行。")},
+        {"3", true, QString()},
+        {"0", true, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString shown = QString::fromLatin1(c.shown);
+        mdlGridEx::BatchEditDialog() = [shown](const mdlGridEx::BatchEditRequest &) {
+            mdlGridEx::BatchEditAnswer a;
+            a.confirmed = true;
+            a.fieldEntry = QStringLiteral("GroupID|部门");
+            a.shown = shown;
+            return a;
+        };
+        lw::ui::FlexGrid grid;
+        grid.setFixedRows(1);
+        grid.setFixedCols(1);
+        grid.setCols(3);
+        grid.setRows(3);
+        grid.setColKey(1, QStringLiteral("ID"));
+        grid.setColKey(2, QStringLiteral("GroupID"));
+        grid.setTag(QStringLiteral("534"));
+        grid.setSelectionMode(3);
+        grid.setTextMatrix(1, 1, QStringLiteral("4"));
+        grid.setTextMatrix(2, 1, QStringLiteral("5"));
+        grid.setRow(1);
+        grid.setIsSelected(1, true);
+        grid.setIsSelected(2, true);
+        lw::ScriptedMsgBox edit;
+        if (!c.written)
+            edit.answer(lw::vbOK);
+        EXPECT_EQ(mdlGridEx::GridBatchEdit(&grid, gDbAdo, QStringLiteral("Sys_Users"), QStringLiteral("Sys_UGroup")),
+                  c.written);
+        if (c.written) {
+            EXPECT_EQ(edit.count(), 0);
+            EXPECT_EQ(env.value(QStringLiteral("Select Group_Concat(GroupID) From Sys_Users Where ID In (4, 5)")),
+                      shown + QLatin1Char(',') + shown);
+        } else {
+            ASSERT_EQ(edit.count(), 1);
+            EXPECT_EQ(edit.last().text, c.says);
+            EXPECT_EQ(env.value(users), before);
+        }
+    }
+    mdlGridEx::BatchEditDialog() = saved;
+}
+
 // A read that fails stops the administrator's work and says why; it is never taken for "no folder", "no
 // rights set" or "nobody depends on him".
 TEST_F(UserAdmin, AFailedReadStopsTheAdministratorsWork)

@@ -1,8 +1,9 @@
 -- Users: the top folder and the built-in administrator "Admin" with an empty password (stored empty: the
--- encoding of an empty password is the empty text), department = the root group, leader of its group.
+-- encoding of an empty password is the empty text), department = 办公室 (a real department: the root group lists
+-- every department and is none itself), leader of that department.
 INSERT INTO Sys_Users (ID, Code, Name, UserName, Pwd, ParentID, OrderNo, GroupID, PermID, UserAuthID, IsTemp, AuthGrade) VALUES
   (1, '', '用户', '', '', 0, 1, 0, 0, 0, 0, 0),
-  (2, 'Admin', 'Admin', 'Admin', '', 1, 1, 1, 0, 0, 0, 1);
+  (2, 'Admin', 'Admin', 'Admin', '', 1, 1, 2, 0, 0, 0, 1);
 
 -- Guarded commands. Folders (empty Code) are the top of the permission manager's tree (SoftParm.RoleStrIndex);
 -- a command row's ID is its command id. PermString positions: 1 open, 2 add, 3 modify, 4 delete, 5 audit,

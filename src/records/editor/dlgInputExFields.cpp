@@ -444,6 +444,22 @@ bool dlgInputEx::SerialControls(bool bLoad)
         if (!mdlControl::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false))
             return false;
         SaveSpecialField(*mAdoRs);
+        // A user's department is a real department or none. A new user added while the list stands on the
+        // department tree's root was filed by the list's place, not by a choice: he starts without one.
+        if (mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0
+            && mAdoRs->HasField(QStringLiteral("GroupID"))) {
+            Field department = mAdoRs->Fields(QStringLiteral("GroupID"));
+            bool root = false;
+            QString why = mdlUserAdmin::DepartmentRefusal(*db(), lwconv::leadingLongOrZero(department.Text()), nullptr, &root);
+            if (root && (mlngOperType == 2 || mlngOperType == 8)) {
+                department.SetValue(0);
+                why.clear();
+            }
+            if (!why.isEmpty()) {
+                lw::MsgBox(QStringLiteral("不能保存：") + why + QStringLiteral("。"), lw::vbExclamation);
+                return false;
+            }
+        }
         ApplyWageTotals(*mAdoRs);
         mAdoRs->Update();
         return true;
