@@ -953,20 +953,22 @@ TEST_F(DemoUserAdmin, AUsersDepartmentIsNeverTheDepartmentTreesRoot)
         EXPECT_EQ(msg.count(), 0);
         EXPECT_EQ(env.value(QStringLiteral("Select GroupID From Sys_Users Where Name=?"), {name}), QStringLiteral("0"));
     }
-    // 修改 of a user an older account set filed in the root: refused with the fix named, nothing written.
-    ASSERT_TRUE(env.exec(QStringLiteral("Update Sys_Users Set GroupID=1 Where ID=4")));
-    {
+    // 修改 of a user an older account set filed in the root stays possible while his department is left as it
+    // is; one of a user without a department, the list standing on the root, keeps him without one.
+    for (const char *stored : {"1", "0"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(env.exec(QStringLiteral("Update Sys_Users Set GroupID=?, Code='bmyh' Where ID=4"),
+                             {QString::fromLatin1(stored)}));
         std::unique_ptr<dlgInputEx> d = openInUserList(3, 4);
         ASSERT_TRUE(d);
         setText(*d, "Code", QStringLiteral("bm2"));
         lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK);
-        EXPECT_FALSE(d->ProcSave(false));
-        ASSERT_EQ(msg.count(), 1);
-        EXPECT_EQ(msg.last().text, QStringLiteral("不能保存：") + rootRefusal + QStringLiteral("。"));
-        EXPECT_EQ(env.value(QStringLiteral("Select Code || ':' || GroupID From Sys_Users Where ID=4")), QStringLiteral("bmyh:1"));
+        EXPECT_TRUE(d->ProcSave(false));
+        EXPECT_EQ(msg.count(), 0);
+        EXPECT_EQ(env.value(QStringLiteral("Select Code || ':' || GroupID From Sys_Users Where ID=4")),
+                  QStringLiteral("bm2:") + QString::fromLatin1(stored));
     }
-    ASSERT_TRUE(env.exec(QStringLiteral("Update Sys_Users Set GroupID=6 Where ID=4")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Sys_Users Set GroupID=6, Code='bmyh' Where ID=4")));
 
     // 批量修改 of 部门 to the root, or to a department that is gone: refused, the users keep theirs.
     const QString before = env.value(users);

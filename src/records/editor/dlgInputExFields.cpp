@@ -441,17 +441,23 @@ bool dlgInputEx::SerialControls(bool bLoad)
             mAdoRs->MoveFirst();
             mlngID = fieldsLong(mAdoRs->Value(QStringLiteral("ID")));
         }
+        const bool userRow = mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0
+            && mAdoRs->HasField(QStringLiteral("GroupID"));
+        const bool adding = mlngOperType == 2 || mlngOperType == 8;
+        const QString departmentWas = userRow && !adding ? mAdoRs->Text(QStringLiteral("GroupID")) : QString();
         if (!mdlControl::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false))
             return false;
         SaveSpecialField(*mAdoRs);
         // A user's department is a real department or none. A new user added while the list stands on the
-        // department tree's root was filed by the list's place, not by a choice: he starts without one.
-        if (mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0
-            && mAdoRs->HasField(QStringLiteral("GroupID"))) {
+        // department tree's root was filed by the list's place, not by a choice: he starts without one, and a
+        // stored user without one keeps none. A stored user's department is checked when it changes, so a user
+        // an older build filed in the root stays editable.
+        if (userRow && (adding || mAdoRs->Text(QStringLiteral("GroupID")) != departmentWas)) {
             Field department = mAdoRs->Fields(QStringLiteral("GroupID"));
             bool root = false;
             QString why = mdlUserAdmin::DepartmentRefusal(*db(), lwconv::leadingLongOrZero(department.Text()), nullptr, &root);
-            if (root && (mlngOperType == 2 || mlngOperType == 8)) {
+            // The form proposes the list's place for a user without a department: on the root that is no choice.
+            if (root && (adding || lwconv::leadingLongOrZero(departmentWas) == 0)) {
                 department.SetValue(0);
                 why.clear();
             }
