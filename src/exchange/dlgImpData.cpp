@@ -888,8 +888,9 @@ void dlgImpData::reject()
 {
     if (importRunning())
         return;
-    if (grdTbl->rows() > 2 && grdTbl->cols() > 1
-        && !m_loadImported && lw::MsgBox(QStringLiteral("关闭窗口将放弃已载入的导入内容，确定要关闭吗？"), lw::vbYesNo | lw::vbQuestion) != lw::vbYes)
+    if (grdTbl->rows() > 2 && grdTbl->cols() > 1 && !m_loadImported
+        && lw::MsgBox(QStringLiteral("关闭窗口将放弃已载入的导入内容，确定要关闭吗？"), lw::vbYesNo | lw::vbQuestion)
+            != lw::vbYes)
         return;
     QDialog::reject();
 }
