@@ -202,6 +202,9 @@ private:
     void userSwitch(QWidget *activeChild);
     // Closes every window of the user who leaves; false (told) when one of them stayed open.
     bool closePreviousUserWindows();
+    // The notes of panel 1 are the user's who made them: another user starts with none. The fixed panels
+    // (support, mode, file, user, date and time) stay.
+    void clearUserNotes();
     // A user whom the lock keeps out of the account set: told, logged off, and the program ends.
     void refuseLockedAccount();
     void setBusy(bool on);
