@@ -807,7 +807,8 @@ TEST_F(MainWindow, AUserSwitchClosesThePreviousUsersWindows)
         EXPECT_EQ(mdlSystem::IsAdministrator(), !c.switched || user == QStringLiteral("Admin"));
         EXPECT_EQ(!edit.isNull() && edit->isVisible(), c.windowsLeft);
         QCoreApplication::processEvents(); // a note put back after a job's progress would show by now
-        EXPECT_EQ(w.PanelText(1) == note, !c.switched || user == QStringLiteral("Admin")) << w.PanelText(1).toStdString();
+        EXPECT_EQ(w.PanelText(1) == note, !c.switched || user == QStringLiteral("Admin"))
+            << w.PanelText(1).toStdString();
         EXPECT_EQ(w.PanelText(2), support);
         if (c.switched) {
             EXPECT_EQ(w.PanelText(5), QStringLiteral("当前用户：") + user);
