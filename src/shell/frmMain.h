@@ -89,6 +89,9 @@ public:
     QWidget *ActiveChild() const;
     // Adds a widget as a child window of the workspace and shows it.
     QMdiSubWindow *AddChildWindow(QWidget *content);
+    // Brings a child window to the front and makes it the active one, with the keyboard focus inside it: the
+    // work area otherwise gives the activation back to the window that holds the focus.
+    void ActivateChild(QMdiSubWindow *sub);
     QMdiArea *Workspace() const { return m_mdi; }
 
     // ---- docking pane, tips, workspace ----------------------------------------------------------------
