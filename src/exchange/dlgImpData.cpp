@@ -506,6 +506,7 @@ bool dlgImpData::loadCsv(const QString &path, int encoding)
         return false;
     grdTbl->autoSize(1, grdTbl->cols() - 1);
     actImport->setEnabled(true);
+    m_loadImported = false;
     if (!certain)
         lw::MsgBox(QStringLiteral("无法确定文件的文字编码，已按 %1 读取。\r如预览中的文字不对，请在“文本编码”中改选另一种编码。")
                        .arg(cmbSheet->currentText()),
@@ -568,6 +569,7 @@ bool dlgImpData::FillTable(const QString &sTable)
         grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(lwexchange::kMappingRowColour));
     grdTbl->autoSize(1, grdTbl->cols() - 1);
     actImport->setEnabled(true);
+    m_loadImported = false;
     return true;
 }
 
@@ -592,6 +594,7 @@ bool dlgImpData::FillTableEx(int iSheetNumber, const QString &strFile)
     grdTbl->autoSize(1, grdTbl->cols() - 1);
     ProcAutoMatch(1);
     actImport->setEnabled(true);
+    m_loadImported = false;
     return true;
 }
 
@@ -617,6 +620,19 @@ void dlgImpData::ProcCancel()
 }
 
 bool dlgImpData::ProcImpData()
+{
+    const bool allRows = optRang[0]->isChecked();
+    const int loaded = grdTbl->rows() - 2;
+    const QList<int> chosen = allRows ? QList<int>() : lwexchange::RowsToImport(grdTbl, false);
+    if (!importLines())
+        return false;
+    // Rows left out of a selection are still only loaded; a file written whole leaves nothing to abandon.
+    if (allRows || chosen.size() >= loaded)
+        m_loadImported = true;
+    return true;
+}
+
+bool dlgImpData::importLines()
 {
     if (importRunning()) {
         lw::MsgBox(QStringLiteral("正在导入数据，请等本次导入完成！"), lw::vbExclamation);
@@ -872,8 +888,9 @@ void dlgImpData::reject()
 {
     if (importRunning())
         return;
-    if (grdTbl->rows() > 2 && grdTbl->cols() > 1
-        && lw::MsgBox(QStringLiteral("关闭窗口将放弃已载入的导入内容，确定要关闭吗？"), lw::vbYesNo | lw::vbQuestion) != lw::vbYes)
+    if (grdTbl->rows() > 2 && grdTbl->cols() > 1 && !m_loadImported
+        && lw::MsgBox(QStringLiteral("关闭窗口将放弃已载入的导入内容，确定要关闭吗？"), lw::vbYesNo | lw::vbQuestion)
+            != lw::vbYes)
         return;
     QDialog::reject();
 }

@@ -109,6 +109,7 @@ protected:
 
 private:
     // The writers of one run: records (also a code list shown as a tree) and property rows.
+    bool importLines();
     bool ProcInsDataEx(const QList<int> &rows, const CalcParmDic &groups);
     bool ProcImpProp(const QList<int> &rows);
     bool runWriter(const QList<int> &rows, const CalcParmDic *groups);
@@ -135,6 +136,8 @@ private:
     // Runs one command of the window; an error in it is logged and told, never ends the program.
     bool guarded(const char *procedure, bool clearOnError, const std::function<void()> &fn);
     bool m_loadingSheets = false;
+    // Every row of the loaded file is written: closing the window then throws nothing away.
+    bool m_loadImported = false;
     // The separator of the CSV file's fields (a comma unless the user took the one its lines use).
     QChar m_csvSeparator = u',';
 };

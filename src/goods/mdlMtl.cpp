@@ -159,6 +159,11 @@ bool deriveExpDate(clsMtl &m)
     const QDate made = QDate::fromString(m.PiHao.left(8), QStringLiteral("yyyyMMdd"));
     if (made.isValid())
         m.ExpDate = made.addMonths(m.UseDate).toString(QStringLiteral("yyyy-MM-dd"));
+    // Most goods carry no expiry: a line without one is no error, only a typed expiry that is not a date.
+    if (m.ExpDate.trimmed().isEmpty()) {
+        m.ExpDate.clear();
+        return true;
+    }
     const std::optional<QDateTime> exp = lwconv::dateFromText(m.ExpDate);
     if (!exp)
         return false;

@@ -559,9 +559,30 @@ QMdiSubWindow *frmMain::AddChildWindow(QWidget *content)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     content->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
-    m_mdi->setActiveSubWindow(sub);
+    ActivateChild(sub);
     UpdateCommandBars();
     return sub;
+}
+
+void frmMain::ActivateChild(QMdiSubWindow *sub)
+{
+    if (!sub)
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    m_mdi->setActiveSubWindow(sub);
+    sub->raise();
+    // The focus left in the window that was active (its grid, say) would make that window active again as
+    // soon as the main window is activated: the focus goes into the window brought forward (the sub-window
+    // passes it on to its content's own focus widget).
+    const auto inside = [sub](const QWidget *w) { return w && (w == sub || sub->isAncestorOf(w)); };
+    if (!inside(focusWidget())) {
+        QWidget *inner = sub->widget() ? sub->widget()->focusWidget() : nullptr;
+        if (inner && inner->isVisible() && inner->isEnabled())
+            inner->setFocus(Qt::OtherFocusReason);
+        if (!inside(focusWidget()))
+            sub->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 DocWindow *frmMain::GetActiveDoc() const

@@ -89,6 +89,9 @@ public:
     QWidget *ActiveChild() const;
     // Adds a widget as a child window of the workspace and shows it.
     QMdiSubWindow *AddChildWindow(QWidget *content);
+    // Brings a child window to the front and makes it the active one, with the keyboard focus inside it: the
+    // work area otherwise gives the activation back to the window that holds the focus.
+    void ActivateChild(QMdiSubWindow *sub);
     QMdiArea *Workspace() const { return m_mdi; }
 
     // ---- docking pane, tips, workspace ----------------------------------------------------------------
@@ -202,6 +205,9 @@ private:
     void userSwitch(QWidget *activeChild);
     // Closes every window of the user who leaves; false (told) when one of them stayed open.
     bool closePreviousUserWindows();
+    // The notes of panel 1 are the user's who made them: another user starts with none. The fixed panels
+    // (support, mode, file, user, date and time) stay.
+    void clearUserNotes();
     // A user whom the lock keeps out of the account set: told, logged off, and the program ends.
     void refuseLockedAccount();
     void setBusy(bool on);

@@ -483,12 +483,19 @@ void frmMain::LeaveAccountSet()
     gCurDBCaption.clear();
     m_loggedIn = false;
     m_loginRowKey.clear();
+    clearUserNotes();
     setWindowTitle(mdlSoftParm::AppTitle());
     SetPanelText(3, QString());
     SetPanelText(4, QString());
     SetPanelText(5, QStringLiteral("当前用户："));
     UpdateCommandAvailability();
     UpdateCommandBars();
+}
+
+void frmMain::clearUserNotes()
+{
+    m_statusNote.clear();
+    SetPanelText(1, QStringLiteral("就绪..."));
 }
 
 bool frmMain::closePreviousUserWindows()
@@ -512,8 +519,10 @@ void frmMain::userSwitch(QWidget *activeChild)
         // Lists and reports beside the main window may be open without a child window.
         if (m_loggedIn && !closePreviousUserWindows())
             return;
-        if (m_loggedIn)
+        if (m_loggedIn) {
             mdlSystem::AccountSession::EndSessionRow();
+            clearUserNotes();
+        }
         m_loggedIn = false;
         m_loginRowKey.clear();
         UpdateCommandAvailability();
@@ -528,7 +537,8 @@ void frmMain::userSwitch(QWidget *activeChild)
         return;
     // The same user logging in again keeps his windows; another user starts without them. They close
     // before the switch, so that an edit form's changes are saved, if the user wants, as the user who made them.
-    if (login.mstrUserName.compare(gCurUserName, Qt::CaseInsensitive) != 0 && !closePreviousUserWindows()) {
+    const bool switchedUser = login.mstrUserName.compare(gCurUserName, Qt::CaseInsensitive) != 0;
+    if (switchedUser && !closePreviousUserWindows()) {
         // The login form marked the new user's session row as live: he has not logged in.
         mdlSystem::UpdateLoginState(login.mstrUserName, 0);
         return;
@@ -546,6 +556,8 @@ void frmMain::userSwitch(QWidget *activeChild)
     }
     // The switch wrote the new user's login row.
     m_loginRowKey = CurrentLoginRowKey();
+    if (switchedUser)
+        clearUserNotes();
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
     if (!switched.failedLoads.isEmpty())

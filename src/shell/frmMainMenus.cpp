@@ -149,7 +149,7 @@ void frmMain::fillWindowList(QMenu *menu)
         a->setProperty("lwWindowEntry", true);
         a->setCheckable(true);
         a->setChecked(sub == m_mdi->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+        connect(a, &QAction::triggered, this, [this, sub] { ActivateChild(sub); });
         menu->addAction(a);
     }
 }

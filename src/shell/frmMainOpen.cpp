@@ -98,7 +98,7 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         if (DocWindow *doc = GetActiveDocEx(lngSoftID, 0, 0)) {
             for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
                 if (AsDocWindow(sub->widget()) == doc)
-                    m_mdi->setActiveSubWindow(sub);
+                    ActivateChild(sub);
             }
             return;
         }
@@ -213,7 +213,7 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
             // otherwise stay there, with its own columns and title).
             for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
                 if (AsDocWindow(sub->widget()) == openDoc)
-                    m_mdi->setActiveSubWindow(sub);
+                    ActivateChild(sub);
             }
         } else {
             const lwcore::DocumentFactory factory = registry.documentFactory(lngSoftID);

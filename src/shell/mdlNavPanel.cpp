@@ -21,9 +21,7 @@ bool ShowCommandPanel(int page, const QString &title)
     if (QWidget *first = main->GetActiveFormByName(QStringLiteral("dlgCommand"))) {
         if (first->windowTitle() == title) {
             if (auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget())) {
-                if (sub->isMinimized())
-                    sub->showNormal();
-                main->Workspace()->setActiveSubWindow(sub);
+                main->ActivateChild(sub);
             } else {
                 first->show();
                 first->raise();

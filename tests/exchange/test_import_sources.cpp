@@ -487,6 +487,11 @@ TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed
         EXPECT_TRUE(msg.last().text.contains(QStringLiteral("没有导入任何记录"))) << msg.last().text.toStdString();
         EXPECT_TRUE(msg.last().text.contains(QStringLiteral("文件中没有必填的"))) << msg.last().text.toStdString();
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")), before);
+        // Nothing was written: closing asks before the loaded rows are thrown away.
+        msg.answer(lw::vbNo);
+        dlg.reject();
+        ASSERT_EQ(msg.count(), 3);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("将放弃已载入的导入内容"))) << msg.last().text.toStdString();
     }
     {
         dlgImpData dlg;
@@ -501,6 +506,20 @@ TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed
                                               "BillMan, Substr(BeginDate, 1, 10) From EquipMent Where Code='RQ-2'")),
                   QStringLiteral("2|2|100|200|在用|1|办公室|Admin|Admin|") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         EXPECT_EQ(msg.pending(), 0);
+        // Every loaded row is written: closing abandons nothing and asks nothing.
+        const int told = msg.count();
+        dlg.show();
+        dlg.reject();
+        EXPECT_EQ(msg.count(), told) << msg.last().text.toStdString();
+        EXPECT_FALSE(dlg.isVisible());
+        // The same file loaded again is new content, not yet imported.
+        dlg.LoadImpFile(0);
+        dlg.show();
+        msg.answer(lw::vbNo);
+        dlg.reject();
+        ASSERT_EQ(msg.count(), told + 1);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("将放弃已载入的导入内容"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(dlg.isVisible());
     }
     gCurUserName.clear();
     gCurDeptName.clear();

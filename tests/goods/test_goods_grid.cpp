@@ -183,7 +183,10 @@ TEST_F(GoodsGrid, ExpiryDateFromTheBatchNumber)
         {"a batch number of 7 characters leaves the date", "2024013", 1, "2030-01-01", "2030-01-01", false},
         {"no date in the batch number keeps a date", "ABCDEFGH", 1, "2020-05-01", "2020-05-01", false},
         {"a date before 1901 is no expiry", "ABCDEFGH", 1, "1900-12-31", "", false},
-        {"no date at all takes the logging path", "ABCDEFGH", 1, "", "old", true},
+        {"no expiry at all is no error and shows none", "ABCDEFGH", 1, "", "", false},
+        {"blanks are no expiry either", "ABCDEFGH", 1, "  ", "", false},
+        {"a typed expiry that is not a date is logged", "ABCDEFGH", 1, "2024-13-45", "old", true},
+        {"a typed word is no date", "ABCDEFGH", 0, "soon", "old", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +226,9 @@ TEST_F(GoodsGrid, DerivedCellsOfManyRowsAsRowByRow)
             line->SetAmount(257.0 * r);
             line->SetCJPrice(0.012345678 * r);
             line->Cess = 17;
-            line->PiHao = r == 3 ? QStringLiteral("ABCDEFGH") : QStringLiteral("20240131X"); // row 3: no date
+            line->PiHao = r == 3 ? QStringLiteral("ABCDEFGH") : QStringLiteral("20240131X");
+            if (r == 3)
+                line->ExpDate = QStringLiteral("2024-13-45"); // row 3: a typed expiry that is no date
             line->UseDate = 1;
             g.setRowData(r, lw::ui::FlexRowData::fromObject(line));
         }

@@ -778,6 +778,11 @@ TEST_F(MainWindow, AUserSwitchClosesThePreviousUsersWindows)
         edit->modified = c.changes;
         edit->show();
         w.Workspace()->setActiveSubWindow(w.Workspace()->subWindowList().first());
+        // The administrator's last note: it is his, not the next user's.
+        const QString note = QStringLiteral("单据【CG-0001】已提交审批");
+        w.ShowStatusText(note);
+        QCoreApplication::processEvents();
+        const QString support = w.PanelText(2);
 
         lw::ScriptedMsgBox msg;
         if (c.answer != 0)
@@ -801,6 +806,13 @@ TEST_F(MainWindow, AUserSwitchClosesThePreviousUsersWindows)
         EXPECT_EQ(gCurUserName, c.switched ? user : QStringLiteral("Admin"));
         EXPECT_EQ(mdlSystem::IsAdministrator(), !c.switched || user == QStringLiteral("Admin"));
         EXPECT_EQ(!edit.isNull() && edit->isVisible(), c.windowsLeft);
+        QCoreApplication::processEvents(); // a note put back after a job's progress would show by now
+        EXPECT_EQ(w.PanelText(1) == note, !c.switched || user == QStringLiteral("Admin"))
+            << w.PanelText(1).toStdString();
+        EXPECT_EQ(w.PanelText(2), support);
+        if (c.switched) {
+            EXPECT_EQ(w.PanelText(5), QStringLiteral("当前用户：") + user);
+        }
         if (!c.windowsLeft) {
             EXPECT_TRUE(doc.isNull());
             EXPECT_TRUE(list.isNull() || !list->isVisible());

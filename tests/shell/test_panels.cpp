@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -323,6 +324,67 @@ TEST(PanelOpen, OnlyTheFirstOpenPanelIsReused)
     EXPECT_EQ(panels.first()->lstNav()->count(), kPage18Entries);
     EXPECT_EQ(panels.first()->lstRelFunc()->count(), 12);
     EXPECT_FALSE(panels.first()->TabMain()->tabBar()->isVisible());
+}
+
+// Every way to a command panel (the tool bar's 采购管理, the entries of the navigation) leaves the panel in
+// front and active, whether it opens or was open behind the record list the user works in, in both window
+// states of the work area, also when the main window becomes the active window only after the click: the
+// record list, which kept the focus, must not take the activation back.
+TEST(PanelOpen, ThePanelComesToTheFrontOverTheActiveWindow)
+{
+    // The offscreen platform cannot move a panel's window handle into the work area ("does not support
+    // setParent"); the desktop platforms can.
+    lwtest::AllowQtWarnings offscreen;
+    lwtest::ShellEnv env;
+    PanelsCfg cfg;
+    ASSERT_TRUE(cfg.ok());
+    env.login(2, QStringLiteral("Admin"));
+    frmMain &w = env.main();
+    w.show();
+    QWidget beside; // a list opened beside the main window
+    beside.show();
+    const struct {
+        const char *name;
+        std::function<void()> command;
+    } ways[] = {
+        {"tool bar 采购管理", [&w] { w.ExecuteCommand(1175, QStringLiteral("采购管理")); }},
+        {"navigation 物资管理 (page 16)", [] { mdlNav::WinCmdMsg(1175); }},
+        {"navigation 物资管理 (page 18)", [] { mdlNav::WinCmdMsg(1826); }},
+    };
+    for (const bool maximized : {true, false}) {
+        for (const auto &way : ways) {
+            SCOPED_TRACE(testing::Message() << way.name << (maximized ? ", maximized" : ", normal"));
+            lwtest::FakeDoc *doc = env.openDoc();
+            QMdiSubWindow *docSub = w.Workspace()->subWindowList().last();
+            if (maximized)
+                docSub->showMaximized();
+            QCoreApplication::processEvents();
+            for (const char *round : {"opens", "was open behind"}) {
+                SCOPED_TRACE(round);
+                w.Workspace()->setActiveSubWindow(docSub);
+                ASSERT_EQ(w.Workspace()->activeSubWindow(), docSub);
+                // The click on the tool bar reaches the main window before it is the active window again
+                // (a list beside it was the active one).
+                beside.activateWindow();
+                QCoreApplication::processEvents();
+                way.command();
+                w.activateWindow();
+                QCoreApplication::processEvents();
+                const auto panels = panelsOpen(w);
+                ASSERT_EQ(panels.size(), 1);
+                QMdiSubWindow *active = w.Workspace()->activeSubWindow();
+                ASSERT_NE(active, nullptr);
+                EXPECT_EQ(active->widget(), panels.first()) << active->widget()->objectName().toStdString();
+                EXPECT_TRUE(active->isVisible());
+                // In front: the last of the stacking order, over the record list.
+                EXPECT_EQ(w.Workspace()->subWindowList(QMdiArea::StackingOrder).last(), active);
+            }
+            for (dlgCommand *p : panelsOpen(w))
+                p->WinCmdMsg(57665);
+            doc->parentWidget()->close();
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 TEST(PanelClicks, EntriesHandTheirIdsToTheDispatcher)
