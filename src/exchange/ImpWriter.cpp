@@ -821,8 +821,8 @@ QString UserRowRefusal(Quarrydb11 &db, const UserRowPlace &place, qint64 id, con
     if (unread)
         *unread = false;
     const QString where = place.column > 0
-                              ? QStringLiteral("第%1行第%2列【%3】").arg(place.line).arg(place.column).arg(place.caption)
-                              : QStringLiteral("第%1行").arg(place.line);
+        ? QStringLiteral("第%1行第%2列【%3】").arg(place.line).arg(place.column).arg(place.caption)
+        : QStringLiteral("第%1行").arg(place.line);
     if (const int earlier = name.isEmpty() ? -1 : fileUsers.value(name.toCaseFolded(), -1); earlier >= 0)
         return QStringLiteral("%1：“%2”——用户[%2]与第%3行重复，该行不导入").arg(where, name).arg(earlier);
     const QString why = mdlUserAdmin::UserNameRefusal(db, id, name, unread);
@@ -888,9 +888,9 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
     };
     // Cards filed by their category's name: the names of real categories, as the run reads them.
     const int cardGroupCol = forRecords && options.autoGroup && iwCardTable(target.table)
-                                     && lwrecords::IsPlainName(target.ownerTable)
-                                 ? columnOf(grid, QStringLiteral("GroupName"))
-                                 : -1;
+            && lwrecords::IsPlainName(target.ownerTable)
+        ? columnOf(grid, QStringLiteral("GroupName"))
+        : -1;
     QHash<QString, bool> categoryNamed; // the cell's text -> whether it names a real category
     const QStringList missing = forRecords && !options.merge ? iwMissingRequired(grid, shape, target, options.defaultDate) : QStringList();
     for (const QString &caption : missing)
@@ -953,7 +953,7 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
                                           {name});
                 bool failed = !rs;
                 const bool real = rs && !rs->IsEOF()
-                                  && lweditor::CardCategoryProblem(db, rs->Fields(0).Value().toLongLong(), &failed).isEmpty();
+                    && lweditor::CardCategoryProblem(db, rs->Fields(0).Value().toLongLong(), &failed).isEmpty();
                 if (failed) {
                     out.error = QStringLiteral("无法读取资产类别：") + db.GetLastError();
                     return out;
@@ -982,8 +982,8 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
             }
             bool unread = false;
             const QString why = UserRowRefusal(
-                db, {r - 1, s.nameCol, s.nameCol >= 0 ? grid->textMatrix(0, s.nameCol) : QString()}, id, name, fileUsers,
-                &unread);
+                db, {r - 1, s.nameCol, s.nameCol >= 0 ? grid->textMatrix(0, s.nameCol) : QString()}, id, name,
+                fileUsers, &unread);
             if (unread) {
                 out.error = why;
                 return out;
@@ -1590,7 +1590,7 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             }
             // A user renamed by the file: his approvals follow him, as on every rename.
             if (QString why; users && !userWas.isEmpty() && !nameText.isEmpty() && userWas != nameText
-                             && !mdlUserAdmin::CarryRename(db, userWas, nameText, &why)) {
+                && !mdlUserAdmin::CarryRename(db, userWas, nameText, &why)) {
                 res.error = QStringLiteral("第%1行：用户改名失败：").arg(r - 1) + why;
                 return res;
             }

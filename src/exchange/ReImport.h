@@ -36,7 +36,7 @@ struct ReImportResult {
     QHash<QString, int> rowsByTable;   // rows appended per table
     QHash<QString, qint64> offsets;    // new id - file id of each table's first row
     int suffixed = 0;                  // rows whose code or name the table held, written with "_B", "_C" ...
-    QStringList refusedUsers;          // rows of users the users' name rule refuses: one line each, not written
+    QStringList refusedUsers; // rows of users the users' name rule refuses: one line each, not written
 };
 
 // The rows of users (the users' table among `tables`) whose name the users' rule refuses (UserRowRefusal:

@@ -751,7 +751,8 @@ bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
             const bool users = lwexchange::IsUserTable(mstrTable) && !props;
             const QString q =
                 QStringLiteral("以下%1处内容不能按字段导入：\r").arg(check.problems) + check.lines.join(u'\r')
-                + QStringLiteral("\r\r继续导入时，不是数字的内容按其开头的数字（没有时为0）、不是日期的内容按空日期导入，")
+                + QStringLiteral(
+                    "\r\r继续导入时，不是数字的内容按其开头的数字（没有时为0）、不是日期的内容按空日期导入，")
                 + (users ? QStringLiteral("必填内容为空、不是数字或日期或过长的行不导入，"
                                           "用户名或权限组不能使用的行不导入，编码重复的行加上后缀字母导入。")
                          : QStringLiteral("必填内容为空、不是数字或日期、超出资产卡片允许范围或过长的行不导入，"

@@ -134,10 +134,11 @@ void ProcImportTable(const QString &groupTable, const QString &mainTable, const 
     }
     if (!refused->isEmpty()
         && lw::MsgBox(QStringLiteral("以下%1条记录的用户名或权限组不能使用，不会导入：\r").arg(refused->size())
-                          + refused->mid(0, 30).join(u'\r') + (refused->size() > 30 ? QStringLiteral("\r……") : QString())
+                          + refused->mid(0, 30).join(u'\r')
+                          + (refused->size() > 30 ? QStringLiteral("\r……") : QString())
                           + QStringLiteral("\r\r是否导入其余的记录？"),
                       lw::vbYesNo | lw::vbQuestion)
-               != lw::vbYes)
+            != lw::vbYes)
         return;
     mdlJxc::AddLogInfoEx(QStringLiteral("ProcImportTable"), QStringLiteral("导入操作"),
                          QStringLiteral("导入") + groupTable + u'|' + mainTable, false);

@@ -105,7 +105,8 @@ void editListShowWageTotals(lw::ui::FlexGrid &grid, Quarrydb11 &db, const QList<
 {
     static const char *const columns[] = {"YFGZ", "Sum", "SJ"};
     for (qsizetype i = 0; i < rows.size() && i < ids.size(); ++i) {
-        const auto rs = db.OpenRsParams(QStringLiteral("Select YFGZ, Sum, SJ From GZ_GZDetail Where ID=?"), {ids.at(i)});
+        const auto rs = db.OpenRsParams(QStringLiteral("Select YFGZ, Sum, SJ From GZ_GZDetail Where ID=?"),
+                                        {ids.at(i)});
         if (!rs || rs->IsEOF())
             continue;
         for (int k = 0; k < 3; ++k)
@@ -191,9 +192,10 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             return false;
         }
         if (editListIsKeyColumn(field)) {
-            lw::MsgBox(QStringLiteral("批量修改：【%1】是记录的编号，其他数据按它找到这条记录，不能修改，没有修改任何行。")
-                           .arg(field),
-                       lw::vbExclamation);
+            lw::MsgBox(
+                QStringLiteral("批量修改：【%1】是记录的编号，其他数据按它找到这条记录，不能修改，没有修改任何行。")
+                    .arg(field),
+                lw::vbExclamation);
             return false;
         }
         QString value = ans.shown;
@@ -278,7 +280,7 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         }
 
         const bool userTable = table.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0
-                               || table.compare(QLatin1String("v_Sys_Users"), Qt::CaseInsensitive) == 0;
+            || table.compare(QLatin1String("v_Sys_Users"), Qt::CaseInsensitive) == 0;
         // A user's name is his alone and the approvals name him by it: it changes one user at a time, by the
         // rule and with the carrying of every rename.
         if (field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 && userTable) {
@@ -310,13 +312,15 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         // A user takes his rights from a real permission group or from none, never from the group tree's root.
         if (userTable && field.compare(QLatin1String("PermID"), Qt::CaseInsensitive) == 0)
             if (const QString why = mdlUserAdmin::PermGroupRefusal(db, stored.toInt()); !why.isEmpty()) {
-                lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"), lw::vbExclamation);
+                lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"),
+                           lw::vbExclamation);
                 return false;
             }
         // A user's department is a real department or none, never the department tree's root.
         if (userTable && field.compare(QLatin1String("GroupID"), Qt::CaseInsensitive) == 0)
             if (const QString why = mdlUserAdmin::DepartmentRefusal(*db, stored.toLongLong()); !why.isEmpty()) {
-                lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"), lw::vbExclamation);
+                lw::MsgBox(QStringLiteral("批量修改：") + why + QStringLiteral("，没有修改任何行。"),
+                           lw::vbExclamation);
                 return false;
             }
         // A password is kept only in its encoded form, as the password dialog writes it (trimmed, each
@@ -335,8 +339,8 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         for (qsizetype i = 0; ok && i < ids.size(); ++i) {
             ok = db->ExecParams(sql, {values[i], ids[i]});
             if (ok && password) {
-                const std::shared_ptr<Recordset> user
-                    = db->OpenRsParams(QStringLiteral("Select Name From Sys_Users Where ID=?"), {ids[i]});
+                const std::shared_ptr<Recordset> user = db->OpenRsParams(
+                    QStringLiteral("Select Name From Sys_Users Where ID=?"), {ids[i]});
                 ok = user != nullptr;
                 if (ok && !user->IsEOF())
                     users << user->Text(QStringLiteral("Name"));

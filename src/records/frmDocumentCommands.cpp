@@ -94,14 +94,15 @@ bool selectPictureItem(QListWidget *list, int id)
 bool sameRowsColumnReady(Quarrydb11 *db, const QString &table, const QString &field)
 {
     static const QHash<QString, QString> captions = {
-        {QStringLiteral("code"), QStringLiteral("编码")},       {QStringLiteral("name"), QStringLiteral("名称")},
-        {QStringLiteral("barcode"), QStringLiteral("条形码")},  {QStringLiteral("mobile"), QStringLiteral("手机")},
+        {QStringLiteral("code"), QStringLiteral("编码")},      {QStringLiteral("name"), QStringLiteral("名称")},
+        {QStringLiteral("barcode"), QStringLiteral("条形码")}, {QStringLiteral("mobile"), QStringLiteral("手机")},
         {QStringLiteral("email"), QStringLiteral("电子邮件")}, {QStringLiteral("corpname"), QStringLiteral("单位名称")},
     };
     const QString caption = captions.value(field.toLower(), field);
     if (!db)
         return false;
-    const std::shared_ptr<Recordset> rs = db->OpenRsParams(QStringLiteral("Select * From %1 Where 1=-1").arg(table), {});
+    const std::shared_ptr<Recordset> rs = db->OpenRsParams(QStringLiteral("Select * From %1 Where 1=-1").arg(table),
+                                                           {});
     if (!rs) {
         mdlFile::SaveErrorLog(QStringLiteral("frmDocument"), QStringLiteral("SameRows"), table, db->GetLastError());
         lw::MsgBox(QStringLiteral("查找%1相同：无法读取列表的数据（%2），没有查找。").arg(caption, db->GetLastError()),

@@ -514,7 +514,7 @@ QString PermGroupRefusal(Quarrydb11 &db, qint64 permId, bool *unread)
         return QStringLiteral("权限组（编号%1）已不存在").arg(permId);
     if (mdlSystem::IsTreeRootRow(*rs))
         return QStringLiteral("【") + rs->Text(QStringLiteral("Name"))
-               + QStringLiteral("】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组");
+            + QStringLiteral("】是权限组树的根，包含全部权限组，本身不是权限组，请选定用户所属的权限组");
     return QString();
 }
 
@@ -545,7 +545,7 @@ QString DepartmentRefusal(Quarrydb11 &db, qint64 groupId, bool *unread, bool *ro
         if (root)
             *root = true;
         return QStringLiteral("【") + rs->Fields(0).Text()
-               + QStringLiteral("】是部门树的根，包含全部部门，本身不是部门，请选定用户所在的部门或留空");
+            + QStringLiteral("】是部门树的根，包含全部部门，本身不是部门，请选定用户所在的部门或留空");
     }
     return QString();
 }

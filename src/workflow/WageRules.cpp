@@ -182,11 +182,14 @@ bool RecomputeWageLines(Quarrydb11 &db, const QList<qint64> &lineIds, QString *w
     for (qsizetype i = 0; i < lineIds.size(); i += kCheckChunk) {
         QVariantList params;
         const QString marks = chunkMarks(lineIds, i, &params);
-        const auto rs = db.OpenRsParams(QStringLiteral("Select * From GZ_GZDetail Where ID In (%1)").arg(marks), params);
+        const auto rs = db.OpenRsParams(QStringLiteral("Select * From GZ_GZDetail Where ID In (%1)").arg(marks),
+                                        params);
         if (!rs)
             return fail(QStringLiteral("无法读取工资表的行：%1").arg(db.GetLastError()));
         for (; !rs->IsEOF(); rs->MoveNext()) {
-            int setId = rs->HasField(QStringLiteral("ZTID")) ? lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ZTID"))) : 0;
+            int setId = rs->HasField(QStringLiteral("ZTID"))
+                ? lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ZTID")))
+                : 0;
             if (setId <= 0 && rs->HasField(QStringLiteral("ObjID"))) {
                 const int sheetId = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ObjID")));
                 if (!setOfSheet.contains(sheetId)) {

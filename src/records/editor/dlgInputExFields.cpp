@@ -455,7 +455,8 @@ bool dlgInputEx::SerialControls(bool bLoad)
         if (userRow && (adding || mAdoRs->Text(QStringLiteral("GroupID")) != departmentWas)) {
             Field department = mAdoRs->Fields(QStringLiteral("GroupID"));
             bool root = false;
-            QString why = mdlUserAdmin::DepartmentRefusal(*db(), lwconv::leadingLongOrZero(department.Text()), nullptr, &root);
+            QString why = mdlUserAdmin::DepartmentRefusal(*db(), lwconv::leadingLongOrZero(department.Text()), nullptr,
+                                                          &root);
             // The form proposes the list's place for a user without a department: on the root that is no choice.
             if (root && (adding || lwconv::leadingLongOrZero(departmentWas) == 0)) {
                 department.SetValue(0);
