@@ -290,7 +290,8 @@ QString ServerSetStore::remove(const QString &code)
 namespace {
 
 // The names of a query's first column, joined for a sentence ("甲、乙、丙等" past `most`).
-QString setsNames(Quarrydb11 &db, const QString &sql, int *count, int most = 8)
+// A read that fails sets `failed`: the message then claims nothing of what the set holds.
+QString setsNames(Quarrydb11 &db, const QString &sql, int *count, bool *failed, int most = 8)
 {
     QStringList names;
     *count = 0;
@@ -300,6 +301,8 @@ QString setsNames(Quarrydb11 &db, const QString &sql, int *count, int most = 8)
             if (names.size() < most)
                 names << rs->Fields(0).Text().trimmed();
         }
+    } else {
+        *failed = true;
     }
     QString text = names.join(QStringLiteral("、"));
     if (*count > names.size())
@@ -307,10 +310,14 @@ QString setsNames(Quarrydb11 &db, const QString &sql, int *count, int most = 8)
     return text;
 }
 
-int setsCount(Quarrydb11 &db, const QString &sql)
+int setsCount(Quarrydb11 &db, const QString &sql, bool *failed)
 {
     auto rs = db.OpenRs(sql);
-    return rs && !rs->IsEOF() ? rs->Fields(0).Text().toInt() : 0;
+    if (!rs || rs->IsEOF()) {
+        *failed = true;
+        return 0;
+    }
+    return rs->Fields(0).Text().toInt();
 }
 
 } // namespace
@@ -322,6 +329,7 @@ QString NewSetMessage(const QString &code, Quarrydb11 &set)
     if (!set.IsOpen() || !set.OpenRs(QStringLiteral("Select Count(*) From Equip_Group")))
         return added + clear;
     QStringList holds;
+    bool failed = false;
     // What each list holds: every row but the tree's single root, which stands for all of them.
     const auto listed = [](const QString &table) { return mdlIndex::NotAllRecordsRootSql(table); };
     int departments = 0;
@@ -329,7 +337,7 @@ QString NewSetMessage(const QString &code, Quarrydb11 &set)
                                               QStringLiteral("Select Name From Sys_UGroup Where ")
                                                   + listed(QStringLiteral("Sys_UGroup"))
                                                   + QStringLiteral(" Order By OrderNo, ID"),
-                                              &departments);
+                                              &departments, &failed);
     if (departments > 0)
         holds << QStringLiteral("部门%1个（%2）").arg(departments).arg(departmentNames);
     int categories = 0;
@@ -337,27 +345,30 @@ QString NewSetMessage(const QString &code, Quarrydb11 &set)
                                             QStringLiteral("Select Name From Equip_Group Where ")
                                                 + listed(QStringLiteral("Equip_Group"))
                                                 + QStringLiteral(" Order By OrderNo, ID"),
-                                            &categories);
+                                            &categories, &failed);
     if (categories > 0)
         holds << QStringLiteral("资产类别%1个（%2）").arg(categories).arg(categoryNames);
     if (const int warehouses = setsCount(
-            set, QStringLiteral("Select Count(*) From JXC_CK Where ") + listed(QStringLiteral("JXC_CK")));
+            set, QStringLiteral("Select Count(*) From JXC_CK Where ") + listed(QStringLiteral("JXC_CK")), &failed);
         warehouses > 0)
         holds << QStringLiteral("仓库%1个").arg(warehouses);
-    if (const int goods = setsCount(set, QStringLiteral("Select Count(*) From Pub_CJB")); goods > 0)
+    if (const int goods = setsCount(set, QStringLiteral("Select Count(*) From Pub_CJB"), &failed); goods > 0)
         holds << QStringLiteral("商品%1种").arg(goods);
     int lists = 0;
     const QString listNames = setsNames(
         set,
         QStringLiteral("Select L.Name From Pub_TypeList L Where L.Code In ('EquipType', 'UseState', 'address', 'LYType') "
                        "And Exists (Select 1 From Pub_TypeDetail D Where D.ObjID = L.ID) Order By L.ID"),
-        &lists);
+        &lists, &failed);
     if (lists > 0)
         holds << listNames + QStringLiteral("等代码表");
     QString text = added;
     if (!holds.isEmpty())
         text += QStringLiteral("新帐套中已有缺省的数据资料：") + holds.join(QStringLiteral("，")) + QStringLiteral("。\n");
-    const int cards = setsCount(set, QStringLiteral("Select Count(*) From EquipMent"));
+    const int cards = setsCount(set, QStringLiteral("Select Count(*) From EquipMent"), &failed);
+    // A list that could not be read is not "empty": say only that the set was made.
+    if (failed)
+        return added + clear;
     if (categories == 0)
         text += QStringLiteral("资产类别还只有“所有”%1：请先在资产列表左边的分组中用“增加分组”建立资产类别，再登记资产。\n")
                     .arg(cards == 0 ? QStringLiteral("，也还没有资产卡片") : QString());

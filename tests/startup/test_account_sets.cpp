@@ -436,6 +436,11 @@ TEST(AccountSets, TheNewSetMessageCountsWhatEachListHolds)
                          "(2, 0, '02', '西仓', 2), (3, 2, '0201', '西仓货架', 3)")},
          {QStringLiteral("资产类别2个（电子设备、房屋）"), QStringLiteral("仓库3个")},
          {QStringLiteral("资产类别还只有“所有”")}},
+        {"lists that cannot be read are not told as empty",
+         {QStringLiteral("Alter Table JXC_CK Rename To JXC_CK_Gone"),
+          QStringLiteral("Alter Table EquipMent Rename To EquipMent_Gone")},
+         {QStringLiteral("帐套Lists1增加成功！")},
+         {QStringLiteral("还没有资产卡片"), QStringLiteral("仓库"), QStringLiteral("资产类别")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
